@@ -1,0 +1,90 @@
+#include "accounts/AccountStore.h"
+
+#include <sodium.h>
+
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view kHashPrefix = "$argon2id$";
+
+// libsodium must be initialised once before its first use; later calls are cheap no-ops.
+bool SodiumReady() {
+  static const bool ready = sodium_init() >= 0;
+  return ready;
+}
+
+}  // namespace
+
+const std::vector<TableFile::Field>& AccountStore::Fields() {
+  static const std::vector<TableFile::Field> fields = {
+      {kAccountField, 512},           {kPasswordField, 512},           {kRightsField, 20},
+      {kRememberedAccountField, 512}, {kRememberedPasswordField, 512}, {kLogicField, 20},
+  };
+  return fields;
+}
+
+std::string AccountStore::HashPassword(const std::string& password) {
+  if (!SodiumReady()) return {};
+  char hash[crypto_pwhash_STRBYTES];
+  if (crypto_pwhash_str(hash, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                        crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
+    return {};  // out of memory
+  }
+  return hash;
+}
+
+bool AccountStore::IsPasswordHash(const std::string& stored) {
+  return stored.starts_with(kHashPrefix);
+}
+
+bool AccountStore::PasswordMatches(const std::string& stored, const std::string& password) {
+  if (IsPasswordHash(stored)) {
+    return SodiumReady() &&
+           crypto_pwhash_str_verify(stored.c_str(), password.data(), password.size()) == 0;
+  }
+  // A plain password from a store written elsewhere: compared byte for byte, in constant
+  // time over equal lengths.
+  return stored.size() == password.size() &&
+         sodium_memcmp(stored.data(), password.data(), stored.size()) == 0;
+}
+
+bool AccountStore::Open(const std::filesystem::path& file) { return table_.Open(file); }
+
+bool AccountStore::IsOpen() const { return table_.IsOpen(); }
+
+std::string AccountStore::RememberedAccount() {
+  table_.GoToRecord(1);
+  return table_.ReadField(kRememberedAccountField);
+}
+
+bool AccountStore::WriteRememberedAccount(const std::string& account) {
+  table_.GoToRecord(1);
+  if (table_.AtEnd()) return false;
+  return table_.WriteField(kRememberedAccountField, account);
+}
+
+AccountStore::SignInResult AccountStore::CheckSignIn(const std::string& account,
+                                                     const std::string& password) {
+  const int count = table_.RecordCount();
+  if (count == 0) return SignInResult::NoRecords;
+  // An empty name or password never signs in, even against a record left blank.
+  if (account.empty() || password.empty()) return SignInResult::NoMatch;
+
+  for (int number = 1; number <= count; ++number) {
+    table_.GoToRecord(number);
+    if (table_.AtEnd()) break;
+    // A record marked deleted is an account that no longer exists.
+    if (table_.IsDeleted() || table_.ReadField(kAccountField) != account) continue;
+    const std::string stored = table_.ReadField(kPasswordField);
+    if (!PasswordMatches(stored, password)) continue;
+    if (!IsPasswordHash(stored)) {
+      // The plain value is replaced now; if hashing or writing fails the sign-in still
+      // stands and the next one tries again.
+      const std::string hash = HashPassword(password);
+      if (!hash.empty()) table_.WriteField(kPasswordField, hash);
+    }
+    return SignInResult::SignedIn;
+  }
+  return SignInResult::NoMatch;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/TableFile.h"
+
+// The operator accounts in "zh.edb": one record per account with the text fields
+// 帐号, 密码, 权限, 记住帐号, 记住密码 and 逻辑. Record 1's 记住帐号 is the account
+// shown at the next start. Passwords are kept as Argon2id hashes; a plain password
+// found in a store written elsewhere is accepted once and then replaced by its hash.
+class AccountStore {
+ public:
+  static constexpr const char* kAccountField = "帐号";
+  static constexpr const char* kPasswordField = "密码";
+  static constexpr const char* kRightsField = "权限";
+  static constexpr const char* kRememberedAccountField = "记住帐号";
+  static constexpr const char* kRememberedPasswordField = "记住密码";
+  static constexpr const char* kLogicField = "逻辑";
+
+  static constexpr const char* kFileName = "zh.edb";
+
+  // The six fields with their widths (512, 512, 20, 512, 512, 20 bytes).
+  static const std::vector<TableFile::Field>& Fields();
+
+  static std::string HashPassword(const std::string& password);
+  // True when `stored` (a hash, or a plain password from elsewhere) accepts `password`.
+  static bool PasswordMatches(const std::string& stored, const std::string& password);
+  static bool IsPasswordHash(const std::string& stored);
+
+  bool Open(const std::filesystem::path& file);
+  bool IsOpen() const;
+
+  // 记住帐号 of record 1; empty text when the store is closed or empty.
+  std::string RememberedAccount();
+  // Writes `account` into record 1's 记住帐号.
+  bool WriteRememberedAccount(const std::string& account);
+
+  enum class SignInResult {
+    SignedIn,   // a record matched; a plain password there is now hashed
+    NoMatch,    // records were checked, none matched
+    NoRecords,  // the store is closed or holds no record
+  };
+  // Scans from record 1 for the first record whose 帐号 equals `account` byte for byte
+  // and whose password accepts `password`; the password is checked only there.
+  SignInResult CheckSignIn(const std::string& account, const std::string& password);
+
+  // The table itself, for the windows that list, register and change accounts.
+  TableFile& Table() { return table_; }
+
+ private:
+  TableFile table_;
+};

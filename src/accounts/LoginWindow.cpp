@@ -1,0 +1,124 @@
+#include "accounts/LoginWindow.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+
+#include "app/AppSettingsFile.h"
+#include "app/SystemSettings.h"
+#include "platform/Dialogs.h"
+#include "platform/LocalIp.h"
+#include "platform/ProgramExit.h"
+#include "platform/Skin.h"
+#include "ui_LoginWindow.h"
+
+LoginWindow::LoginWindow(Session& session, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+      session_(session),
+      ui_(std::make_unique<Ui::LoginWindow>()) {
+  ui_->setupUi(this);
+  setFixedSize(size());
+
+  // Pressing "关闭" or "V3" ends the program, also before anybody signed in.
+  ui_->透明标签1->installEventFilter(this);
+  ui_->透明标签5->installEventFilter(this);
+
+  connect(ui_->按钮2, &QPushButton::clicked, this, &LoginWindow::CheckLogin);
+  connect(ui_->按钮3, &QPushButton::clicked, this, &LoginWindow::GuestLogin);
+  connect(ui_->按钮1, &QPushButton::clicked, this, &LoginWindow::registrationRequested);
+  // Enter in either box signs in, as the button does.
+  ui_->passwordBox->installEventFilter(this);
+  ui_->accountCombo->lineEdit()->installEventFilter(this);
+
+  StartLoginWindow();
+}
+
+LoginWindow::~LoginWindow() = default;
+
+std::string LoginWindow::AccountText() const {
+  return ui_->accountCombo->currentText().toStdString();
+}
+
+void LoginWindow::StartLoginWindow() {
+  show();
+  ApplyLoginSwitches();
+  QApplication::processEvents();
+
+  if (store_.Open(session_.programFolder / AccountStore::kFileName)) {
+    FillRememberedAccount();
+  } else {
+    Dialogs::Current().ShowMessageBox(
+        QStringLiteral("连接失败，请确认数据库文件是否存在，错误代码01"), Dialogs::kErrorIcon);
+  }
+  session_.localIp = LocalIpAddress();
+}
+
+void LoginWindow::ApplyLoginSwitches() {
+  const auto& folder = session_.programFolder;
+  const bool registration =
+      AppSettingsFile::ReadSwitch(folder, AppSettingsFile::kRegistrationAllowed);
+  ui_->按钮1->setEnabled(registration);
+  ui_->按钮1->setText(registration ? QStringLiteral("注册") : QStringLiteral("禁止注册"));
+
+  // Guests enter only where the office allowed it in date/system.ini.
+  ui_->按钮3->setEnabled(SystemSettings::GuestLoginAllowed(folder));
+
+  if (AppSettingsFile::ReadSwitch(folder, AppSettingsFile::kSkinOn)) ApplySkin();
+}
+
+void LoginWindow::FillRememberedAccount() {
+  const QString remembered = QString::fromStdString(store_.RememberedAccount());
+  ui_->accountCombo->clear();
+  ui_->accountCombo->setEditText(remembered);
+  ui_->accountCombo->addItem(remembered, 1);
+}
+
+void LoginWindow::CheckLogin() {
+  const std::string account = AccountText();
+  const std::string password = ui_->passwordBox->text().toStdString();
+  if (account.empty() || password.empty()) {
+    Dialogs::Current().ShowMessageBox(QStringLiteral("用户名或密码不能为空，错误代码02"),
+                                      Dialogs::kErrorIcon);
+    return;
+  }
+
+  switch (store_.CheckSignIn(account, password)) {
+    case AccountStore::SignInResult::NoRecords:
+      return;
+    case AccountStore::SignInResult::NoMatch:
+      Dialogs::Current().ShowMessageBox(QStringLiteral("用户名或密码错误，错误代码03"),
+                                        Dialogs::kInformationIcon);
+      return;
+    case AccountStore::SignInResult::SignedIn:
+      store_.WriteRememberedAccount(account);
+      // The password has done its work: it must not stay in the window.
+      ui_->passwordBox->clear();
+      hide();
+      emit signedIn();
+      return;
+  }
+}
+
+void LoginWindow::GuestLogin() {
+  if (!SystemSettings::GuestLoginAllowed(session_.programFolder)) return;
+  emit guestEntered();
+}
+
+bool LoginWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress &&
+      (watched == ui_->passwordBox || watched == ui_->accountCombo->lineEdit())) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      CheckLogin();
+      return true;
+    }
+  }
+  if (event->type() == QEvent::MouseButtonPress &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+      (watched == ui_->透明标签1 || watched == ui_->透明标签5)) {
+    ExitProgram(0);
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+#include "accounts/AccountStore.h"
+#include "app/Session.h"
+
+namespace Ui {
+class LoginWindow;
+}
+
+// The first window: the operator signs in, enters as a guest or registers. It stays
+// loaded for the whole run, hidden while a signed-in main window is open; the text of
+// its account box is the operator of every action.
+class LoginWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Starts the window: shows it, applies the switches of date/date.ini, opens the
+  // account store, shows the remembered account and takes the local address.
+  explicit LoginWindow(Session& session, QWidget* parent = nullptr);
+  ~LoginWindow() override;
+
+  void CheckLogin();
+  void GuestLogin();
+
+  // The account box's text at this moment: the operator.
+  std::string AccountText() const;
+
+ signals:
+  void signedIn();      // a record accepted the account and password; the window is hidden
+  void guestEntered();  // the guest button was pressed (and guests are allowed)
+  void registrationRequested();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void StartLoginWindow();
+  void ApplyLoginSwitches();
+  void FillRememberedAccount();
+
+  Session& session_;
+  AccountStore store_;
+  std::unique_ptr<Ui::LoginWindow> ui_;
+};

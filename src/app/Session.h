@@ -1,0 +1,24 @@
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+// What every window of one run shares: where the data files are and who works.
+struct Session {
+  // The folder that holds every data file: the executable's folder in the program.
+  std::filesystem::path programFolder;
+
+  // The operator, read afresh at every use: the text the login window's account box
+  // holds at that moment. Empty until the login window exists.
+  std::function<std::string()> signedInUser;
+
+  std::string localIp;      // taken once, when the login window starts
+  std::string firstLogin;   // "1" once the operator entered straight from a registration
+  std::string sessionTime;  // taken when a main window opens its database
+
+  std::array<std::string, 3> photoExportFileNames;
+
+  std::string SignedInUser() const { return signedInUser ? signedInUser() : std::string(); }
+};

@@ -1,0 +1,168 @@
+#include "archive/EditRecordWindow.h"
+
+#include <QHeaderView>
+#include <array>
+
+#include "archive/MainWindow.h"
+#include "archive/PhotoCopies.h"
+#include "archive/RecordForm.h"
+#include "archive/RecordId.h"
+#include "archive/TextTableModel.h"
+#include "platform/Dialogs.h"
+#include "platform/LocalIp.h"
+#include "ui_EditRecordWindow.h"
+
+namespace {
+
+using enum PersonColumn;
+
+constexpr std::array<FormField, 29> kEditRecordFields = {{
+    {"姓名显示标签", Name},
+    {"性别", Sex},
+    {"出生", BirthDate},
+    {"婚姻", MaritalStatus},
+    {"目前居住地标签", Address},
+    {"民族标签", Ethnicity},
+    {"户籍地标签", Household},
+    {"年龄标签", Age},
+    {"身份证", IdNumber},
+    {"文化", Education},
+    {"语言标签", Languages},
+    {"职位标签", Position},
+    {"入职时间标签", EntryDate},
+    {"岗位", Department},
+    {"食宿", BoardLodging},
+    {"承诺月薪标签", PromisedSalary},
+    {"联系电话标签", Telephone},
+    {"联系人标签", ContactPerson},
+    {"银行卡号标签", BankCardNumber},
+    {"银行名称标签", BankName},
+    {"收款人标签", Payee},
+    {"工作经历标签", WorkHistory},
+    {"毕业院校标签", School},
+    {"所学专业标签", Major},
+    {"最高学历标签", HighestDegree},
+    {"毕业时间标签", GraduationDate},
+    {"培训经历标签", TrainingHistory},
+    {"工作能力标签", Abilities},
+    {"备注", Remarks},
+}};
+
+// The path boxes hold what the save writes into the three photo columns.
+constexpr std::array<FormField, 3> kEditPhotoPaths = {{
+    {"编辑框1", HeadPhotoPath},
+    {"编辑框7", IdFrontPhotoPath},
+    {"编辑框2", IdBackPhotoPath},
+}};
+
+const QString kPictureFilter = QStringLiteral("JPG图片(*.JPG)|*.JPG|BMP图片(*.BMP)|*.BMP");
+
+struct ListColumn {
+  const char* header;
+  int width;
+};
+// 编号 shows here, unlike in the main window's list: it is what a row loads.
+constexpr std::array<ListColumn, 7> kRecordListColumns = {{
+    {"编号", 50},
+    {"姓名", 50},
+    {"性别", 50},
+    {"职位", 50},
+    {"所属部门", 60},
+    {"身份证", 150},
+    {"地址", 200},
+}};
+
+QStringList RecordListHeaders() {
+  QStringList headers;
+  for (const ListColumn& column : kRecordListColumns) headers << QString::fromUtf8(column.header);
+  return headers;
+}
+
+}  // namespace
+
+EditRecordWindow::EditRecordWindow(MainWindow& main)
+    : QWidget(&main, Qt::Window),
+      main_(main),
+      ui_(std::make_unique<Ui::EditRecordWindow>()),
+      recordListModel_(new TextTableModel(RecordListHeaders(), this)) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  ui_->setupUi(this);
+  ui_->超级列表框1->setModel(recordListModel_);
+  // Each column keeps its width; the list is wide enough for all seven.
+  ui_->超级列表框1->header()->setStretchLastSection(false);
+  for (int column = 0; column < int(kRecordListColumns.size()); ++column) {
+    ui_->超级列表框1->header()->resizeSection(column, kRecordListColumns[column].width);
+  }
+  connect(ui_->超级列表框1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          &EditRecordWindow::LoadRecordForEdit);
+  connect(ui_->按钮2, &QPushButton::clicked, this, &EditRecordWindow::PickEditHeadPhoto);
+  connect(ui_->按钮5, &QPushButton::clicked, this, &EditRecordWindow::PickEditIdFrontPhoto);
+  connect(ui_->按钮4, &QPushButton::clicked, this, &EditRecordWindow::PickEditIdBackPhoto);
+  connect(ui_->按钮1, &QPushButton::clicked, this, &EditRecordWindow::SaveRecordEdit);
+  InitEditRecordWindow();
+}
+
+EditRecordWindow::~EditRecordWindow() = default;
+
+void EditRecordWindow::InitEditRecordWindow() { RefreshEditRecordList(); }
+
+void EditRecordWindow::RefreshEditRecordList() {
+  recordListModel_->Refill([this] { return main_.Database().PersonListRows(); });
+}
+
+void EditRecordWindow::LoadRecordForEdit() {
+  const QModelIndex current = ui_->超级列表框1->currentIndex();
+  if (!current.isValid()) return;
+  const std::optional<int64_t> id = ParseRecordId(recordListModel_->Rows().Cell(current.row(), 0));
+  const std::optional<PersonnelRecord> person =
+      id ? main_.Database().FindPerson(*id) : std::nullopt;
+  // A row removed elsewhere since the list was filled loads nothing.
+  if (!person) return;
+
+  editRecordId_ = id;
+  ShowFormFields(*this, kEditRecordFields, *person);
+  // The path boxes take the stored paths, so a save without new picks keeps the photos
+  // and a pick made for another person does not carry over.
+  ShowFormFields(*this, kEditPhotoPaths, *person);
+  ShowPhotoPreview(*ui_->图片框1, ui_->编辑框1->text());
+  ShowPhotoPreview(*ui_->图片框2, ui_->编辑框7->text());
+  ShowPhotoPreview(*ui_->图片框3, ui_->编辑框2->text());
+}
+
+void EditRecordWindow::PickEditHeadPhoto() {
+  PickPhoto(*ui_->编辑框1, *ui_->图片框1, kPictureFilter);
+}
+
+void EditRecordWindow::PickEditIdFrontPhoto() {
+  PickPhoto(*ui_->编辑框7, *ui_->图片框2, kPictureFilter);
+}
+
+void EditRecordWindow::PickEditIdBackPhoto() {
+  PickPhoto(*ui_->编辑框2, *ui_->图片框3, kPictureFilter);
+}
+
+void EditRecordWindow::SaveRecordEdit() {
+  Dialogs& dialogs = Dialogs::Current();
+  PersonnelDatabase& database = main_.Database();
+  // What the record named before this save decides which copies may go afterwards.
+  const std::optional<PersonnelRecord> before =
+      editRecordId_ ? database.FindPerson(*editRecordId_) : std::nullopt;
+  PersonnelRecord edited;
+  ReadFormFields(*this, kEditRecordFields, edited);
+  ReadFormFields(*this, kEditPhotoPaths, edited);
+  // A record removed elsewhere changes no row: that is a failed save, not a success.
+  if (!before || database.UpdatePerson(*editRecordId_, edited) <= 0) {
+    dialogs.ShowMessageBox(QStringLiteral("操作失败,请选择档案，错误代码017"), Dialogs::kErrorIcon);
+    return;
+  }
+
+  const Session& session = main_.CurrentSession();
+  PhotoCopies(database, session.programFolder)
+      .DeleteUnnamed(
+          {(*before)[HeadPhotoPath], (*before)[IdFrontPhotoPath], (*before)[IdBackPhotoPath]});
+  dialogs.ShowMessageBox(QStringLiteral("操作成功"), Dialogs::kInformationIcon);
+  database.AddLogEntry({LogKind::kRecordModified, session.SignedInUser(), LocalIpAddress(),
+                        edited[Name], session.sessionTime});
+  RefreshEditRecordList();
+  main_.RefillPersonList();
+}

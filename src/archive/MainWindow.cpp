@@ -1,0 +1,297 @@
+#include "archive/MainWindow.h"
+
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QCoreApplication>
+#include <QLayout>
+
+#include "app/AppSettingsFile.h"
+#include "app/SystemSettings.h"
+#include "archive/EditRecordWindow.h"
+#include "archive/NewRecordWindow.h"
+#include "archive/RecordId.h"
+#include "archive/TextTableModel.h"
+#include "archive/WindowsColour.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/ProgramExit.h"
+#include "ui_MainWindow.h"
+
+namespace {
+
+struct ListColumn {
+  const char* header;
+  int width;
+};
+
+// Column 0 carries the row's 编号, the key of every command; it is never shown.
+constexpr std::array<ListColumn, 10> kPersonListColumns = {{
+    {"编号", 0},
+    {"人事名", 50},
+    {"性别", 50},
+    {"职位", 50},
+    {"所属部门", 60},
+    {"身份证", 150},
+    {"地址", 150},
+    {"入职时间", 100},
+    {"操作人", 80},
+    {"操作IP", 120},
+}};
+
+constexpr std::array<ListColumn, 6> kLogListColumns = {{
+    {"编号", 0},
+    {"操作方式", 80},
+    {"操作人", 80},
+    {"操作IP", 85},
+    {"被操作资料", 100},
+    {"被操作时间", 100},
+}};
+
+template <size_t N>
+QStringList Headers(const std::array<ListColumn, N>& columns) {
+  QStringList headers;
+  for (const ListColumn& column : columns) headers << QString::fromUtf8(column.header);
+  return headers;
+}
+
+template <size_t N>
+void SetUpList(QTreeView& list, TextTableModel& model, const std::array<ListColumn, N>& columns) {
+  list.setModel(&model);
+  for (int column = 0; column < int(N); ++column) {
+    list.setColumnWidth(column, columns[column].width);
+  }
+  list.setColumnHidden(0, true);
+  // The columns keep their widths: the last one does not grow with the list.
+  list.header()->setStretchLastSection(false);
+}
+
+}  // namespace
+
+MainWindow::MainWindow(Session& session, QWidget* parent)
+    : QMainWindow(parent),
+      session_(session),
+      ui_(std::make_unique<Ui::MainWindow>()),
+      personModel_(new TextTableModel(Headers(kPersonListColumns), this)),
+      logModel_(new TextTableModel(Headers(kLogListColumns), this)) {
+  ui_->setupUi(this);
+  // The designed place: uic keeps only the size of a top-level window.
+  move(50, 50);
+  SetUpLists();
+  ConnectMenus();
+  ConnectSideMenu();
+  InitMainWindow();
+}
+
+// Removing the window from code (switching user) must not end the program: only a close
+// by the operator does.
+MainWindow::~MainWindow() = default;
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  event->accept();
+  ExitProgram(0);
+}
+
+void MainWindow::SetUpLists() {
+  SetUpList(*ui_->personList, *personModel_, kPersonListColumns);
+  SetUpList(*ui_->logList, *logModel_, kLogListColumns);
+  connect(ui_->personList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          &MainWindow::StoreSelectedPersonId);
+  connect(ui_->personList, &QTreeView::activated, this, &MainWindow::LoadSelectedRecordDetails);
+  connect(ui_->personList, &QWidget::customContextMenuRequested, this,
+          &MainWindow::PopupRecordMenu);
+  connect(ui_->logList, &QWidget::customContextMenuRequested, this, &MainWindow::PopupRefreshMenu);
+}
+
+void MainWindow::ConnectMenus() {
+  connect(ui_->exitAction, &QAction::triggered, this, &MainWindow::ExitFromMenu);
+  connect(ui_->showFullRecordAction, &QAction::triggered, this, &MainWindow::ShowFullRecord);
+  connect(ui_->newRecordAction, &QAction::triggered, this, &MainWindow::OpenNewRecordWindow);
+  connect(ui_->recycleRecordAction, &QAction::triggered, this,
+          &MainWindow::RecycleSelectedRecord);
+  connect(ui_->editRecordAction, &QAction::triggered, this, &MainWindow::OpenEditRecordWindow);
+  connect(ui_->clearArchiveAction, &QAction::triggered, this,
+          &MainWindow::ClearPersonnelArchive);
+  connect(ui_->clearLogAction, &QAction::triggered, this, &MainWindow::ClearOperationLog);
+  connect(ui_->refreshRecordsAction, &QAction::triggered, this, &MainWindow::RefillPersonList);
+  connect(ui_->refreshLogAction, &QAction::triggered, this, &MainWindow::RefillOperationLogList);
+}
+
+void MainWindow::ConnectSideMenu() {
+  for (int group = 0; group < ui_->卷帘式菜单1->count(); ++group) {
+    auto* items = qobject_cast<QListWidget*>(ui_->卷帘式菜单1->widget(group));
+    connect(items, &QListWidget::itemClicked, this, [this, group, items](QListWidgetItem* item) {
+      DispatchSideMenuItem(group, items->row(item));
+    });
+  }
+}
+
+void MainWindow::DispatchSideMenuItem(int group, int item) {
+  struct SideMenuAction {
+    int group;
+    int item;
+    void (MainWindow::*action)();
+  };
+  static constexpr SideMenuAction kActions[] = {
+      {0, 0, &MainWindow::ShowPersonList},
+      {0, 1, &MainWindow::ShowOperationLogList},
+      {0, 4, &MainWindow::ExitFromMenu},
+      {1, 0, &MainWindow::OpenNewRecordWindow},
+      {1, 1, &MainWindow::RecycleSelectedRecord},
+      {1, 2, &MainWindow::OpenEditRecordWindow},
+      {1, 3, &MainWindow::ClearPersonnelArchive},
+      {3, 4, &MainWindow::ClearOperationLog},
+  };
+  for (const SideMenuAction& entry : kActions) {
+    if (entry.group == group && entry.item == item) {
+      (this->*entry.action)();
+      return;
+    }
+  }
+}
+
+void MainWindow::InitMainWindow() {
+  const std::filesystem::path& folder = session_.programFolder;
+  if (!database_.Open(folder / PersonnelDatabase::kFileName,
+                      SystemSettings::DatabasePassword(folder))) {
+    Dialogs::Current().ShowMessageBox("连接失败,数据库文件不存在，错误代码04", Dialogs::kErrorIcon);
+    return;
+  }
+  RefillPersonList();
+  LayoutMainWindow();
+}
+
+void MainWindow::LayoutMainWindow() {
+  // The window is not shown yet: its layout has to run for the client area to have its
+  // final size.
+  layout()->activate();
+  const QSize client = centralWidget()->size();
+  ui_->标签1->resize(ui_->标签1->width(), client.height());
+  ui_->modeTabs->resize(client);
+  ui_->personList->setGeometry(0, 147, 882,
+                               ui_->modeTabs->height() - ui_->topBannerPicture->height());
+  ui_->logList->setGeometry(0, 149, ui_->modeTabs->width() - ui_->rightBannerPicture->width(),
+                            ui_->personList->height());
+  ui_->分组框7->move(0, ui_->分组框7->y());
+  RefillMainLists();
+  ApplyListColours();
+  session_.sessionTime = CurrentDateText();
+}
+
+void MainWindow::ApplyListColours() {
+  const std::filesystem::path& folder = session_.programFolder;
+  const QColor background =
+      FromWindowsColour(AppSettingsFile::ReadColour(folder, AppSettingsFile::kListBackgroundColour));
+  const QColor textBackground =
+      FromWindowsColour(AppSettingsFile::ReadColour(folder, AppSettingsFile::kTextBackgroundColour));
+  const QColor text =
+      FromWindowsColour(AppSettingsFile::ReadColour(folder, AppSettingsFile::kTextColour));
+  for (QTreeView* list : {ui_->personList, ui_->logList}) {
+    QPalette palette = list->palette();
+    palette.setColor(QPalette::Base, background);
+    palette.setColor(QPalette::Text, text);
+    list->setPalette(palette);
+    static_cast<TextTableModel*>(list->model())->SetCellBackground(textBackground);
+  }
+}
+
+void MainWindow::ShowPersonList() {
+  ui_->personList->show();
+  ui_->透明标签1->hide();
+  ui_->logList->hide();
+  ui_->modeTabs->setCurrentIndex(kStandardPage);
+}
+
+void MainWindow::ShowOperationLogList() {
+  ui_->logList->show();
+  ui_->personList->hide();
+  ui_->modeTabs->setCurrentIndex(kStandardPage);
+}
+
+void MainWindow::PopupRecordMenu(const QPoint& position) {
+  ui_->recordMenu->popup(ui_->personList->viewport()->mapToGlobal(position));
+}
+
+void MainWindow::PopupRefreshMenu(const QPoint& position) {
+  ui_->refreshMenu->popup(ui_->logList->viewport()->mapToGlobal(position));
+}
+
+void MainWindow::ExitFromMenu() { ExitProgram(0); }
+
+void MainWindow::OpenNewRecordWindow() {
+  NewRecordWindow window(*this);
+  window.exec();
+}
+
+void MainWindow::OpenEditRecordWindow() {
+  if (!editRecordWindow_) editRecordWindow_ = new EditRecordWindow(*this);
+  editRecordWindow_->show();
+  editRecordWindow_->raise();
+  editRecordWindow_->activateWindow();
+}
+
+// --- the two lists ---
+
+void MainWindow::RefillMainLists() {
+  RefillPersonList();
+  RefillOperationLogList();
+}
+
+void MainWindow::RefillPersonList() {
+  RefillList(*personModel_, personListFillStamp_, &PersonnelDatabase::PersonListRows);
+  RefillOperationLogList();
+  QCoreApplication::processEvents();
+}
+
+void MainWindow::RefillOperationLogList() {
+  RefillList(*logModel_, logListFillStamp_, &PersonnelDatabase::OperationLogRows);
+}
+
+void MainWindow::RefillList(TextTableModel& model, std::optional<uint64_t>& fullFillStamp,
+                            TextTable (PersonnelDatabase::*readAllRows)()) {
+  const uint64_t stamp = database_.ChangeStamp();
+  if (fullFillStamp == stamp) return;
+  model.Refill([&] { return (database_.*readAllRows)(); });
+  fullFillStamp = stamp;
+}
+
+void MainWindow::StoreSelectedPersonId() {
+  const QModelIndex current = ui_->personList->currentIndex();
+  selectedRecordId_ = current.isValid() ? personModel_->Rows().Cell(current.row(), 0) : "";
+}
+
+void MainWindow::ClearOperationLog() {
+  Dialogs& dialogs = Dialogs::Current();
+  if (dialogs.ShowMessageBox("确认清空操作记录？", Dialogs::kQuestionIcon | Dialogs::kYesNo) !=
+      Dialogs::kAnswerYes) {
+    return;
+  }
+  if (!database_.ClearOperationLog()) {
+    dialogs.ShowMessageBox("执行失败，错误代码07", Dialogs::kPlain);
+    return;
+  }
+  dialogs.ShowMessageBox("执行成功", Dialogs::kPlain);
+  RefillOperationLogList();
+}
+
+// --- the record card ---
+
+void MainWindow::ShowFullRecord() {
+  ui_->modeTabs->setCurrentIndex(kFullPage);
+  FillRecordCard();
+}
+
+void MainWindow::FillRecordCard() {
+  const std::optional<int64_t> id = ParseRecordId(selectedRecordId_);
+  if (!id) return;
+  const std::optional<PersonnelRecord> person = database_.FindPerson(*id);
+  if (!person) return;
+  ShowOnRecordCard(*ui_->recordCard, *person);
+  for (size_t photo = 0; photo < kRecordCardPhotos.size(); ++photo) {
+    cardPhotoPaths_[photo] = (*person)[kRecordCardPhotos[photo].column];
+  }
+  cardRecordId_ = selectedRecordId_;
+  for (size_t photo = 0; photo < kRecordCardPhotos.size(); ++photo) {
+    auto* picture = ui_->recordCard->findChild<QLabel*>(kRecordCardPhotos[photo].control);
+    ShowPhotoPreview(*picture, QString::fromStdString(cardPhotoPaths_[photo]));
+  }
+}

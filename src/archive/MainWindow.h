@@ -1,0 +1,126 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/Session.h"
+#include "archive/PersonDetails.h"
+#include "archive/PersonnelDatabase.h"
+#include "archive/RecordCardFields.h"
+
+namespace Ui {
+class MainWindow;
+}
+
+class EditRecordWindow;
+class QPoint;
+class TextTableModel;
+
+// The window in which the operator works on the archive: the person and log lists on
+// page "标准模式", the record card on page "完整模式", the menu bar and the side menu.
+// Creating it opens the database and fills the lists; closing it ends the program.
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit MainWindow(Session& session, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  PersonnelDatabase& Database() { return database_; }
+  Session& CurrentSession() { return session_; }
+
+  // The side menu bar: group and item, both counted from 0. A pair without an action
+  // does nothing.
+  void DispatchSideMenuItem(int group, int item);
+
+  // --- the two lists ---
+  void RefillMainLists();
+  // Also refills the log list and lets pending window events run before it returns.
+  void RefillPersonList();
+  void RefillOperationLogList();
+  void ClearOperationLog();
+  // The 编号 text of the row last made current in the person list.
+  const std::string& SelectedRecordId() const { return selectedRecordId_; }
+
+  // --- the record card ---
+  void ShowFullRecord();
+  void FillRecordCard();
+  // The 编号 and photo paths of the person the card was last filled with.
+  const std::string& CardRecordId() const { return cardRecordId_; }
+  const std::string& CardPhotoPath(CardPhoto photo) const {
+    return cardPhotoPaths_[static_cast<int>(photo)];
+  }
+
+  // --- recycling and clearing ---
+  void RecycleSelectedRecord();
+  void ClearPersonnelArchive();
+  void LoadSelectedRecordDetails();
+  // Fills the buffer from the person with this 编号; false (buffer unchanged) when there
+  // is no such person.
+  bool ReadSelectedRecordFields(const std::string& recordId);
+  const PersonDetails& SelectedRecordBuffer() const { return selectedRecordBuffer_; }
+
+  void OpenNewRecordWindow();
+  // Opens the edit window, or brings the open one to the front.
+  void OpenEditRecordWindow();
+  void ExitFromMenu();
+
+ signals:
+  // Commands whose windows live outside the archive; the program wires them.
+  void switchUserRequested();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  // The pages of modeTabs.
+  static constexpr int kStandardPage = 0;  // "标准模式": the lists
+  static constexpr int kFullPage = 1;      // "完整模式": the record card
+
+  // What a recycle copies and deletes, taken from the list or from the card.
+  struct RecycleSource {
+    int64_t recordId;
+    PersonnelRecord person;
+    std::string logSubject;
+  };
+
+  void SetUpLists();
+  void ConnectMenus();
+  void ConnectSideMenu();
+  void InitMainWindow();
+  void LayoutMainWindow();
+  void ApplyListColours();
+  void ShowPersonList();
+  void ShowOperationLogList();
+  void StoreSelectedPersonId();
+  void PopupRecordMenu(const QPoint& position);
+  void PopupRefreshMenu(const QPoint& position);
+  // Reads the whole table into the list, unless the list still shows the rows of its
+  // last full fill and the database has not changed since.
+  void RefillList(TextTableModel& model, std::optional<uint64_t>& fullFillStamp,
+                  TextTable (PersonnelDatabase::*readAllRows)());
+  std::optional<RecycleSource> RecycleSourceFromList();
+  std::optional<RecycleSource> RecycleSourceFromCard() const;
+
+  Session& session_;
+  PersonnelDatabase database_;
+  std::unique_ptr<Ui::MainWindow> ui_;
+  TextTableModel* personModel_;
+  TextTableModel* logModel_;
+  // The database's change stamp when each list was last filled with its whole table;
+  // empty while the list shows anything else.
+  std::optional<uint64_t> personListFillStamp_;
+  std::optional<uint64_t> logListFillStamp_;
+
+  std::string selectedRecordId_;
+  PersonDetails selectedRecordBuffer_;
+  std::string cardRecordId_;
+  std::array<std::string, 3> cardPhotoPaths_;
+  // The one edit window; it deletes itself when closed.
+  QPointer<EditRecordWindow> editRecordWindow_;
+};

@@ -1,0 +1,103 @@
+// The commands that take persons out of the archive: recycling one person from the list
+// or from the card, and clearing the whole archive.
+#include "archive/MainWindow.h"
+#include "archive/RecordId.h"
+#include "archive/TextTableModel.h"
+#include "platform/Dialogs.h"
+#include "platform/LocalIp.h"
+#include "ui_MainWindow.h"
+
+void MainWindow::LoadSelectedRecordDetails() { ReadSelectedRecordFields(selectedRecordId_); }
+
+bool MainWindow::ReadSelectedRecordFields(const std::string& recordId) {
+  const std::optional<int64_t> id = ParseRecordId(recordId);
+  if (!id) return false;
+  const std::optional<PersonnelRecord> person = database_.FindPerson(*id);
+  if (!person) return false;
+  std::copy(person->values.begin() + kListedPersonColumnCount, person->values.end(),
+            selectedRecordBuffer_.begin());
+  return true;
+}
+
+// The current row's cells and the person's details, read afresh: a row whose person is
+// gone gives nothing, so the copy never takes an earlier person's details.
+std::optional<MainWindow::RecycleSource> MainWindow::RecycleSourceFromList() {
+  const QModelIndex current = ui_->personList->currentIndex();
+  if (!current.isValid()) return std::nullopt;
+  const TextTable& rows = personModel_->Rows();
+  const int row = current.row();
+  const std::string& recordId = rows.Cell(row, 0);
+  const std::optional<int64_t> id = ParseRecordId(recordId);
+  if (!id || !ReadSelectedRecordFields(recordId)) return std::nullopt;
+
+  RecycleSource source{*id, {}, rows.Cell(row, 1)};
+  for (int column = 0; column < kListedPersonColumnCount; ++column) {
+    source.person.values[column] = rows.Cell(row, column + 1);
+  }
+  std::copy(selectedRecordBuffer_.begin(), selectedRecordBuffer_.end(),
+            source.person.values.begin() + kListedPersonColumnCount);
+  return source;
+}
+
+// The card as it stands, typed changes included; the copy is signed by whoever deletes.
+std::optional<MainWindow::RecycleSource> MainWindow::RecycleSourceFromCard() const {
+  const std::optional<int64_t> id = ParseRecordId(cardRecordId_);
+  if (!id) return std::nullopt;
+  RecycleSource source{*id, {}, ui_->cardNameBox->text().toStdString()};
+  ReadFormFields(*ui_->recordCard, RecordCardBoxes(), source.person);
+  source.person[PersonColumn::Operator] = session_.SignedInUser();
+  source.person[PersonColumn::OperatorIp] = session_.localIp;
+  for (size_t photo = 0; photo < kRecordCardPhotos.size(); ++photo) {
+    source.person[kRecordCardPhotos[photo].column] = cardPhotoPaths_[photo];
+  }
+  return source;
+}
+
+void MainWindow::RecycleSelectedRecord() {
+  Dialogs& dialogs = Dialogs::Current();
+  const std::optional<RecycleSource> source = ui_->modeTabs->currentIndex() == kStandardPage
+                                                  ? RecycleSourceFromList()
+                                                  : RecycleSourceFromCard();
+  // Nothing to act on: the operator is not asked about a person who is not there.
+  if (!source) {
+    dialogs.ShowMessageBox("回收失败", Dialogs::kPlain);
+    return;
+  }
+  if (dialogs.ShowMessageBox("确定要删除该人员档案？", Dialogs::kQuestionIcon | Dialogs::kYesNo) !=
+      Dialogs::kAnswerYes) {
+    return;
+  }
+  switch (database_.RecyclePerson(source->recordId, {source->person, session_.sessionTime})) {
+    case PersonnelDatabase::RecycleResult::Recycled:
+      dialogs.ShowMessageBox("回收成功", Dialogs::kPlain);
+      database_.AddLogEntry({LogKind::kRecordRecycled, session_.SignedInUser(), LocalIpAddress(),
+                             source->logSubject, session_.sessionTime});
+      break;
+    case PersonnelDatabase::RecycleResult::CopyFailed:
+      dialogs.ShowMessageBox("回收失败", Dialogs::kPlain);
+      break;
+    case PersonnelDatabase::RecycleResult::DeleteFailed:
+      dialogs.ShowMessageBox("操作记录失败...，错误代码06", Dialogs::kErrorIcon);
+      break;
+  }
+  RefillPersonList();
+  RefillOperationLogList();
+}
+
+void MainWindow::ClearPersonnelArchive() {
+  Dialogs& dialogs = Dialogs::Current();
+  if (dialogs.ShowMessageBox("清空后不可恢复？", Dialogs::kQuestionIcon | Dialogs::kYesNo) !=
+      Dialogs::kAnswerYes) {
+    return;
+  }
+  if (!database_.DeleteAllPersons()) {
+    dialogs.ShowMessageBox("清空失败，错误代码09", Dialogs::kErrorIcon);
+    return;
+  }
+  RefillPersonList();
+  RefillOperationLogList();
+  const std::string ip = LocalIpAddress();
+  database_.AddLogEntry(
+      {LogKind::kArchiveCleared, session_.SignedInUser(), ip, "全部人事", session_.sessionTime});
+  RefillOperationLogList();
+}

@@ -1,0 +1,270 @@
+#include "archive/PersonnelDatabase.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <random>
+#include <system_error>
+
+namespace {
+
+// A text column that takes empty text and refuses more than `length` characters: the
+// statement that writes a longer value fails instead of cutting it.
+std::string TextColumn(const std::string& name, int length) {
+  return ", \"" + name + "\" TEXT CHECK (length(\"" + name + "\") <= " + std::to_string(length) +
+         ")";
+}
+
+std::string PersonTextColumns() {
+  std::string columns;
+  for (const PersonColumnInfo& column : kPersonColumns) {
+    columns += TextColumn(column.name, column.length);
+  }
+  return columns;
+}
+
+// 编号 is an autonumber that is never handed out twice, also after a delete.
+constexpr const char* kIdColumn = "\"编号\" INTEGER PRIMARY KEY AUTOINCREMENT";
+
+std::string BlankSchema() {
+  std::string persons = PersonTextColumns();
+  std::string schema;
+  schema += "CREATE TABLE \"全局浏览\" (" + std::string(kIdColumn) + persons + ");\n";
+  schema += "CREATE TABLE \"回收站\" (" + std::string(kIdColumn) + persons +
+            TextColumn("回收时间", 255) + ");\n";
+  schema += "CREATE TABLE \"操作记录\" (" + std::string(kIdColumn) + TextColumn("操作方式", 50) +
+            TextColumn("操作人", 50) + TextColumn("操作IP", 50) + TextColumn("被操作资料", 50) +
+            TextColumn("被操作时间", 255) + ");\n";
+  schema += "CREATE TABLE \"部门\" (" + std::string(kIdColumn) + TextColumn("部门名", 50) +
+            TextColumn("部门ABC", 255) + ");\n";
+  schema += "CREATE TABLE \"背景\" (" + std::string(kIdColumn) + TextColumn("颜色值", 50) +
+            ", \"操作时间\" TEXT" + TextColumn("操作人", 50) + TextColumn("操作IP", 50) + ");\n";
+  return schema;
+}
+
+// "人事名, 性别, ..., 身份证反面": the 34 person columns in table order.
+const std::string& PersonColumnList() {
+  static const std::string list = [] {
+    std::string text;
+    for (const PersonColumnInfo& column : kPersonColumns) {
+      if (!text.empty()) text += ", ";
+      text += column.name;
+    }
+    return text;
+  }();
+  return list;
+}
+
+std::string Placeholders(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += i == 0 ? "?" : ", ?";
+  return text;
+}
+
+std::vector<SqlValue> PersonValues(const PersonnelRecord& person) {
+  std::vector<SqlValue> values;
+  values.reserve(kPersonColumnCount + 1);
+  for (const std::string& value : person.values) values.emplace_back(value);
+  return values;
+}
+
+// Reads every row of `rows` into a table of `columnCount` cells per row. `rowsAtMost`
+// (a bound, not a count) lets the cells be reserved at once: growing a vector of
+// millions of strings step by step costs about as much as reading them.
+TextTable ReadTable(RecordSet rows, int columnCount, int64_t rowsAtMost) {
+  // Reserved but untouched memory costs no more than address space; past this the
+  // vector grows as it must.
+  constexpr int64_t kMostCellsReserved = int64_t{1} << 24;
+  TextTable table;
+  table.columnCount = columnCount;
+  int64_t reserved = std::clamp<int64_t>(rowsAtMost, 0, kMostCellsReserved / columnCount);
+  table.cells.reserve(size_t(reserved * columnCount));
+  for (; !rows.AtEnd(); rows.MoveNext()) {
+    for (int column = 0; column < columnCount; ++column) {
+      table.cells.push_back(rows.TextAt(column));
+    }
+  }
+  return table;
+}
+
+// 编号 is never given twice, so the span between the lowest and highest id bounds the
+// number of rows; each end is one look into the key, not a pass over the table.
+int64_t IdSpan(Database& db, std::string_view sql) {
+  RecordSet span = db.Query(sql);
+  return span.AtEnd() ? 0 : span.Integer("span");
+}
+
+std::filesystem::path TemporarySibling(const std::filesystem::path& file) {
+  static std::mt19937_64 generator{std::random_device{}()};
+  std::filesystem::path temporary = file;
+  temporary += ".new-" + std::to_string(generator());
+  return temporary;
+}
+
+// Makes a rename in `folder` survive a power loss; a failure here loses nothing else.
+void SyncFolder(const std::filesystem::path& folder) {
+  int descriptor = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (descriptor < 0) return;
+  ::fsync(descriptor);
+  ::close(descriptor);
+}
+
+}  // namespace
+
+bool PersonnelDatabase::CreateBlank(const std::filesystem::path& file,
+                                    const std::string& password) {
+  if (password.empty()) return false;
+  std::error_code error;
+  // The blank database is built beside the target and renamed over it only when
+  // complete, so a failure leaves the old file as it was.
+  Database blank;
+  std::filesystem::path temporary;
+  for (int attempt = 0; attempt < 4 && !blank.IsOpen(); ++attempt) {
+    temporary = TemporarySibling(file);
+    if (std::filesystem::exists(temporary, error)) continue;
+    if (!blank.Create(temporary, password)) return false;
+  }
+  if (!blank.IsOpen()) return false;
+  bool built = blank.BeginTransaction() && blank.ExecuteScript(BlankSchema()) && blank.Commit();
+  blank.Close();
+  if (built) std::filesystem::rename(temporary, file, error);
+  if (!built || error) {
+    std::filesystem::remove(temporary, error);
+    return false;
+  }
+  SyncFolder(file.parent_path());
+  return true;
+}
+
+bool PersonnelDatabase::Open(const std::filesystem::path& file, const std::string& password) {
+  return db_.Open(file, password);
+}
+
+bool PersonnelDatabase::IsOpen() const { return db_.IsOpen(); }
+
+uint64_t PersonnelDatabase::ChangeStamp() { return db_.ChangeStamp(); }
+
+TextTable PersonnelDatabase::PersonListRows() {
+  int64_t rowsAtMost = IdSpan(
+      db_,
+      "SELECT (SELECT max(编号) FROM 全局浏览) - (SELECT min(编号) FROM 全局浏览) + 1 AS span");
+  return ReadTable(db_.Query("SELECT 编号, 人事名, 性别, 身份, 所属部门, 身份证, 地址, 被记录时间, "
+                             "操作人, 操作IP FROM 全局浏览 ORDER BY 编号"),
+                   10, rowsAtMost);
+}
+
+std::optional<PersonnelRecord> PersonnelDatabase::FindPerson(int64_t id) {
+  static const std::string sql =
+      "SELECT 编号, " + PersonColumnList() + " FROM 全局浏览 WHERE 编号 = ?";
+  RecordSet row = db_.Query(sql, {id});
+  if (row.AtEnd()) return std::nullopt;
+  PersonnelRecord person;
+  person.id = row.Integer("编号");
+  for (int column = 0; column < kPersonColumnCount; ++column) {
+    person.values[column] = row.TextAt(column + 1);
+  }
+  return person;
+}
+
+bool PersonnelDatabase::InsertPerson(const PersonnelRecord& person) {
+  static const std::string sql = "INSERT INTO 全局浏览 (" + PersonColumnList() + ") VALUES (" +
+                                 Placeholders(kPersonColumnCount) + ")";
+  return db_.Execute(sql, PersonValues(person)).ok;
+}
+
+int PersonnelDatabase::UpdatePerson(int64_t id, const PersonnelRecord& person) {
+  // 操作人 and 操作IP stay those of whoever entered the record.
+  auto keepsOriginal = [](int column) {
+    return column == int(PersonColumn::Operator) || column == int(PersonColumn::OperatorIp);
+  };
+  static const std::string sql = [&] {
+    std::string text = "UPDATE 全局浏览 SET ";
+    bool first = true;
+    for (int column = 0; column < kPersonColumnCount; ++column) {
+      if (keepsOriginal(column)) continue;
+      text += first ? "" : ", ";
+      text += std::string(kPersonColumns[column].name) + " = ?";
+      first = false;
+    }
+    return text + " WHERE 编号 = ?";
+  }();
+  std::vector<SqlValue> values;
+  values.reserve(kPersonColumnCount + 1);
+  for (int column = 0; column < kPersonColumnCount; ++column) {
+    if (!keepsOriginal(column)) values.emplace_back(person.values[column]);
+  }
+  values.emplace_back(id);
+  Database::ExecuteResult result = db_.Execute(sql, values);
+  return result.ok ? result.changedRows : -1;
+}
+
+bool PersonnelDatabase::DeleteAllPersons() { return db_.Execute("DELETE FROM 全局浏览").ok; }
+
+PersonnelDatabase::RecycleResult PersonnelDatabase::RecyclePerson(int64_t id,
+                                                                  const RecycledRecord& copy) {
+  static const std::string insertSql = "INSERT INTO 回收站 (" + PersonColumnList() +
+                                       ", 回收时间) VALUES (" +
+                                       Placeholders(kPersonColumnCount + 1) + ")";
+  // Nothing has changed when the transaction cannot start or commit: for the caller that
+  // is a copy that did not happen.
+  if (!db_.BeginTransaction()) return RecycleResult::CopyFailed;
+  std::vector<SqlValue> values = PersonValues(copy.person);
+  values.emplace_back(copy.recycleTime);
+  if (!db_.Execute(insertSql, values).ok) {
+    db_.Rollback();
+    return RecycleResult::CopyFailed;
+  }
+  // A copy without its delete would leave the person in both tables.
+  Database::ExecuteResult removed = db_.Execute("DELETE FROM 全局浏览 WHERE 编号 = ?", {id});
+  if (!removed.ok || removed.changedRows == 0) {
+    db_.Rollback();
+    return RecycleResult::DeleteFailed;
+  }
+  if (!db_.Commit()) {
+    db_.Rollback();
+    return RecycleResult::CopyFailed;
+  }
+  return RecycleResult::Recycled;
+}
+
+bool PersonnelDatabase::IsPhotoPathInUse(const std::string& path) {
+  RecordSet found = db_.Query(
+      "SELECT EXISTS (SELECT 1 FROM 全局浏览 WHERE 基本头像 = ?1 OR 身份证正面 = ?1 OR "
+      "身份证反面 = ?1) OR EXISTS (SELECT 1 FROM 回收站 WHERE 基本头像 = ?1 OR "
+      "身份证正面 = ?1 OR 身份证反面 = ?1)",
+      {path});
+  // When the question cannot be answered the file counts as used: a kept file costs
+  // less than a lost photo.
+  if (found.AtEnd()) return true;
+  return found.TextAt(0) != "0";
+}
+
+TextTable PersonnelDatabase::OperationLogRows() {
+  int64_t rowsAtMost = IdSpan(
+      db_,
+      "SELECT (SELECT max(编号) FROM 操作记录) - (SELECT min(编号) FROM 操作记录) + 1 AS span");
+  return ReadTable(db_.Query("SELECT 编号, 操作方式, 操作人, 操作IP, 被操作资料, 被操作时间 "
+                             "FROM 操作记录 ORDER BY 编号"),
+                   6, rowsAtMost);
+}
+
+bool PersonnelDatabase::AddLogEntry(const OperationLogEntry& entry) {
+  return db_
+      .Execute(
+          "INSERT INTO 操作记录 (操作方式, 操作人, 操作IP, 被操作资料, 被操作时间) "
+          "VALUES (?, ?, ?, ?, ?)",
+          {entry.kind, entry.user, entry.ip, entry.subject, entry.time})
+      .ok;
+}
+
+bool PersonnelDatabase::ClearOperationLog() { return db_.Execute("DELETE FROM 操作记录").ok; }
+
+std::vector<std::string> PersonnelDatabase::DepartmentNames() {
+  std::vector<std::string> names;
+  for (RecordSet rows = db_.Query("SELECT 部门名 FROM 部门 ORDER BY 编号"); !rows.AtEnd();
+       rows.MoveNext()) {
+    names.push_back(rows.TextAt(0));
+  }
+  return names;
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "archive/PersonnelRecord.h"
+#include "archive/TextTable.h"
+#include "platform/Database.h"
+
+// The kinds of operation-log entry (操作方式).
+namespace LogKind {
+inline constexpr const char* kRecordAdded = "档案添加";
+inline constexpr const char* kRecordModified = "档案修改";
+inline constexpr const char* kRecordRecycled = "档案删除";
+inline constexpr const char* kArchiveCleared = "档案清空";
+inline constexpr const char* kRecordRestored = "历史还原";
+inline constexpr const char* kRecordPurged = "历史清除";
+inline constexpr const char* kRecycleBinEmptied = "清空回收站";
+}  // namespace LogKind
+
+struct OperationLogEntry {
+  std::string kind;     // 操作方式
+  std::string user;     // 操作人
+  std::string ip;       // 操作IP
+  std::string subject;  // 被操作资料
+  std::string time;     // 被操作时间
+};
+
+// "Date.mdb": the persons (全局浏览), the recycle bin (回收站), the operation log
+// (操作记录), the departments (部门) and 背景, which nothing uses. Every statement of the
+// program lives here and every value is bound; a text longer than its column makes
+// its statement fail.
+class PersonnelDatabase {
+ public:
+  static constexpr const char* kFileName = "Date.mdb";
+
+  // Writes an empty database with the five tables at `file`, encrypted with `password`,
+  // replacing what was there only once the new file is complete.
+  static bool CreateBlank(const std::filesystem::path& file, const std::string& password);
+
+  bool Open(const std::filesystem::path& file, const std::string& password);
+  bool IsOpen() const;
+
+  // A value that changes whenever the tables may have changed since it was taken.
+  uint64_t ChangeStamp();
+
+  // --- persons ---
+  // Every person in table order: 编号 and the nine list columns 人事名, 性别, 身份,
+  // 所属部门, 身份证, 地址, 被记录时间, 操作人, 操作IP.
+  TextTable PersonListRows();
+  std::optional<PersonnelRecord> FindPerson(int64_t id);
+  bool InsertPerson(const PersonnelRecord& person);
+  // Writes every column but 操作人 and 操作IP; the number of rows changed, or -1 when
+  // the statement failed.
+  int UpdatePerson(int64_t id, const PersonnelRecord& person);
+  bool DeleteAllPersons();
+
+  // --- recycle bin ---
+  enum class RecycleResult { Recycled, CopyFailed, DeleteFailed };
+  // Copies `copy` into 回收站 and deletes person `id` from 全局浏览 in one transaction:
+  // when the delete fails or removes no row, the copy is rolled back.
+  RecycleResult RecyclePerson(int64_t id, const RecycledRecord& copy);
+
+  // True when a photo column of any row of 全局浏览 or 回收站 holds `path`.
+  bool IsPhotoPathInUse(const std::string& path);
+
+  // --- operation log ---
+  // Every entry in table order: 编号, 操作方式, 操作人, 操作IP, 被操作资料, 被操作时间.
+  TextTable OperationLogRows();
+  bool AddLogEntry(const OperationLogEntry& entry);
+  bool ClearOperationLog();
+
+  // --- departments ---
+  std::vector<std::string> DepartmentNames();
+
+ private:
+  Database db_;
+};

@@ -1,0 +1,77 @@
+#include "archive/RecordForm.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
+
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+
+namespace {
+
+QWidget* Control(const QWidget& form, const FormField& field) {
+  QWidget* control = form.findChild<QWidget*>(QString::fromUtf8(field.control));
+  Q_ASSERT_X(control, "RecordForm", field.control);
+  return control;
+}
+
+QString TextOf(const QWidget* control) {
+  if (auto* edit = qobject_cast<const QLineEdit*>(control)) return edit->text();
+  if (auto* multiLine = qobject_cast<const QPlainTextEdit*>(control)) {
+    return multiLine->toPlainText();
+  }
+  if (auto* combo = qobject_cast<const QComboBox*>(control)) return combo->currentText();
+  return {};
+}
+
+void SetTextOf(QWidget* control, const QString& text) {
+  if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+    edit->setText(text);
+  } else if (auto* multiLine = qobject_cast<QPlainTextEdit*>(control)) {
+    multiLine->setPlainText(text);
+  } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+    combo->setCurrentIndex(-1);
+    combo->setEditText(text);
+  }
+}
+
+}  // namespace
+
+void ReadFormFields(const QWidget& form, std::span<const FormField> fields,
+                    PersonnelRecord& person) {
+  for (const FormField& field : fields) {
+    person[field.column] = TextOf(Control(form, field)).toStdString();
+  }
+}
+
+void ShowFormFields(QWidget& form, std::span<const FormField> fields,
+                    const PersonnelRecord& person) {
+  for (const FormField& field : fields) {
+    SetTextOf(Control(form, field), QString::fromStdString(person[field.column]));
+  }
+}
+
+void ClearFormFields(QWidget& form, std::span<const FormField> fields) {
+  for (const FormField& field : fields) SetTextOf(Control(form, field), QString());
+}
+
+void ShowPhotoPreview(QLabel& preview, const QString& path) {
+  QPixmap picture;
+  const std::optional<std::string> bytes =
+      path.isEmpty() ? std::nullopt : ReadWholeFile(path.toStdString());
+  if (bytes && picture.loadFromData(reinterpret_cast<const uchar*>(bytes->data()),
+                                    static_cast<uint>(bytes->size()))) {
+    preview.setPixmap(picture);
+  } else {
+    preview.clear();
+  }
+}
+
+void PickPhoto(QLineEdit& pathBox, QLabel& preview, const QString& filter) {
+  const QString chosen = Dialogs::Current().ShowOpenFileDialog(filter);
+  if (chosen.isEmpty()) return;
+  pathBox.setText(chosen);
+  ShowPhotoPreview(preview, pathBox.text());
+}

@@ -1,0 +1,3 @@
+#include "program/ProgramEntry.h"
+
+int main(int argc, char** argv) { return ProgramEntry(argc, argv); }

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+// Lays out a ready program folder: the folders "date", "Image" and "Gdocumentation",
+// "date/system.ini" with its defaults, then "Date.mdb", "zh.edb" and "date/date.ini"
+// from the templates. A file that exists is kept as it is. Returns false (with the
+// reason in `error`) when something could not be written.
+bool LayOutProgramFolder(const std::filesystem::path& folder, std::string& error);

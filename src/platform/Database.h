@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// A value bound to a statement parameter: every value of the program goes in this way,
+// never pasted into the statement text.
+using SqlValue = std::variant<std::nullptr_t, int64_t, std::string>;
+
+// The rows of one SELECT, read forward. A statement the engine rejects gives a record
+// set that is at its end at once.
+class RecordSet {
+ public:
+  RecordSet() = default;
+  RecordSet(RecordSet&&) noexcept;
+  RecordSet& operator=(RecordSet&&) noexcept;
+  RecordSet(const RecordSet&) = delete;
+  RecordSet& operator=(const RecordSet&) = delete;
+  ~RecordSet();
+
+  bool AtEnd() const;
+  void MoveNext();
+
+  // The column's value as text: integers as decimal text, NULL and an unknown column
+  // name as empty text.
+  std::string Text(std::string_view column) const;
+  // Faster access by position in the SELECT list.
+  std::string TextAt(int columnIndex) const;
+  int64_t Integer(std::string_view column) const;
+  int ColumnIndex(std::string_view column) const;  // -1 when the set lacks it
+
+  void Close();
+
+ private:
+  friend class Database;
+  explicit RecordSet(sqlite3_stmt* statement);
+
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+
+  sqlite3_stmt* statement_ = nullptr;
+  bool atEnd_ = true;
+  // Built on the first lookup by name; readers by position never pay for it.
+  mutable std::unordered_map<std::string, int, NameHash, std::equal_to<>> columnIndexes_;
+  mutable bool columnIndexesBuilt_ = false;
+};
+
+// One connection to an encrypted SQLCipher database file.
+class Database {
+ public:
+  struct ExecuteResult {
+    bool ok = false;
+    int changedRows = 0;
+  };
+
+  Database() = default;
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+  ~Database();
+
+  // Opens an existing file with its password. False for a missing file, an empty or
+  // wrong password, and a file that is not a database.
+  bool Open(const std::filesystem::path& file, const std::string& password);
+
+  // Creates a new encrypted database file (it must not exist yet) and keeps it open.
+  bool Create(const std::filesystem::path& file, const std::string& password);
+
+  bool IsOpen() const;
+  void Close();
+
+  RecordSet Query(std::string_view sql, const std::vector<SqlValue>& parameters = {});
+  ExecuteResult Execute(std::string_view sql, const std::vector<SqlValue>& parameters = {});
+
+  // Runs several statements separated by ";" (schema creation); no parameters.
+  bool ExecuteScript(std::string_view sql);
+
+  bool BeginTransaction();
+  bool Commit();
+  bool Rollback();
+
+  // Changes when any connection has changed the file since the last call returned the
+  // same value: lets a reader keep rows it has already read.
+  uint64_t ChangeStamp();
+
+ private:
+  sqlite3* connection_ = nullptr;
+};

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the pictures, layouts and style sheet compiled into the program.
+void LoadResources();

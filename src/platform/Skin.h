@@ -1,0 +1,6 @@
+#pragma once
+
+// The optional window skin: a style sheet over every window of the program. Going on
+// without it is always fine.
+void ApplySkin();
+bool IsSkinApplied();

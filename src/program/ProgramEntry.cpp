@@ -1,0 +1,22 @@
+#include "program/ProgramEntry.h"
+
+#include <QApplication>
+
+#include "platform/Files.h"
+#include "platform/Resources.h"
+#include "program/WindowFlow.h"
+
+int ProgramEntry(int argc, char** argv) {
+  QApplication app(argc, argv);
+  // The login window stays loaded, hidden, while the main window is open: only an
+  // explicit exit ends the program.
+  QApplication::setQuitOnLastWindowClosed(false);
+  LoadResources();
+
+  Session session;
+  session.programFolder = ExecutableFolder();
+  WindowFlow flow(session);
+  flow.Start();
+  QApplication::exec();
+  return 0;
+}

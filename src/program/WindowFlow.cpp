@@ -1,0 +1,27 @@
+#include "program/WindowFlow.h"
+
+#include "accounts/LoginWindow.h"
+#include "archive/MainWindow.h"
+
+WindowFlow::WindowFlow(Session& session) : session_(session) {}
+
+WindowFlow::~WindowFlow() { delete main_; }
+
+void WindowFlow::Start() {
+  login_ = std::make_unique<LoginWindow>(session_);
+  LoginWindow* login = login_.get();
+  // The operator is whatever the account box holds at the moment of each action.
+  session_.signedInUser = [login] { return login->AccountText(); };
+
+  connect(login, &LoginWindow::signedIn, this, &WindowFlow::OpenMainWindow);
+  connect(login, &LoginWindow::guestEntered, this, &WindowFlow::OpenMainWindow);
+}
+
+void WindowFlow::OpenMainWindow() {
+  if (main_) return;
+  main_ = new MainWindow(session_);
+  // While the main window is open the login window takes no input, also after a guest
+  // entry, where it stays visible.
+  main_->setWindowModality(Qt::ApplicationModal);
+  main_->show();
+}

@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "accounts/LoginWindow.h"
+#include "platform/Files.h"
+#include "platform/IniFile.h"
+#include "platform/LocalIp.h"
+#include "platform/ProgramExit.h"
+#include "platform/Skin.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempProgramFolder.h"
+
+namespace {
+
+const QString kEmptyFields = QStringLiteral("用户名或密码不能为空，错误代码02");
+const QString kWrongAccount = QStringLiteral("用户名或密码错误，错误代码03");
+
+class LoginWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    session_ = folder_.MakeSession();
+    SetLocalIpSource([] { return std::string("10.1.2.3"); });
+    SetProgramExitHandler([this](int code) { exitCodes_.push_back(code); });
+  }
+  void TearDown() override {
+    SetLocalIpSource({});
+    SetProgramExitHandler({});
+    qApp->setStyleSheet({});
+  }
+
+  // Replaces zh.edb with records of (account, plain password); record 1 remembers
+  // `remembered`.
+  void WriteStore(const std::vector<std::pair<std::string, std::string>>& accounts,
+                  const std::string& remembered) {
+    std::vector<std::vector<std::string>> records;
+    for (const auto& [account, password] : accounts) {
+      records.push_back({account, password, "普通", records.empty() ? remembered : "", "", ""});
+    }
+    const auto bytes = TableFile::NewTableBytes(AccountStore::Fields(), records, 45000.0);
+    ASSERT_TRUE(bytes);
+    ASSERT_TRUE(WriteWholeFileAtomically(folder_ / "zh.edb", *bytes));
+  }
+
+  void SetDateIni(const std::string& key, const std::string& value) {
+    ASSERT_TRUE(WriteIniValue(folder_ / "date/date.ini", "date", key, value));
+  }
+
+  std::unique_ptr<LoginWindow> Open() { return std::make_unique<LoginWindow>(session_); }
+
+  template <typename T>
+  static T* Find(LoginWindow& window, const char* name) {
+    T* control = window.findChild<T*>(QString::fromUtf8(name));
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+  }
+
+  static void Type(LoginWindow& window, const QString& account, const QString& password) {
+    Find<QComboBox>(window, "accountCombo")->setEditText(account);
+    Find<QLineEdit>(window, "passwordBox")->setText(password);
+  }
+
+  static std::string RememberedAccount(const std::filesystem::path& store) {
+    AccountStore reader;
+    EXPECT_TRUE(reader.Open(store));
+    return reader.RememberedAccount();
+  }
+
+  TempProgramFolder folder_;
+  Session session_;
+  ScriptedDialogs dialogs_;
+  std::vector<int> exitCodes_;
+};
+
+TEST_F(LoginWindowTest, RegisterButtonFollowsTheRegistrationSwitch) {
+  struct Case {
+    const char* zc;  // nullptr: no date.ini at all
+    bool enabled;
+    const char* caption;
+  };
+  const Case cases[] = {{nullptr, false, "禁止注册"},
+                        {"真", true, "注册"},
+                        {"假", false, "禁止注册"},
+                        {"真 ", false, "禁止注册"}};
+  for (const Case& c : cases) {
+    std::filesystem::remove(folder_ / "date/date.ini");
+    if (c.zc) SetDateIni("zc", c.zc);
+    auto window = Open();
+    auto* button = Find<QPushButton>(*window, "按钮1");
+    EXPECT_EQ(button->isEnabled(), c.enabled) << (c.zc ? c.zc : "(no file)");
+    EXPECT_EQ(button->text(), QString::fromUtf8(c.caption));
+  }
+}
+
+TEST_F(LoginWindowTest, StartShowsTheWindowTakesTheAddressAndAppliesTheSkinSwitch) {
+  std::filesystem::remove(folder_ / "date/date.ini");
+  {
+    auto window = Open();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(session_.localIp, "10.1.2.3");
+    EXPECT_FALSE(IsSkinApplied());
+  }
+  SetDateIni("主题模式", "真");
+  auto window = Open();
+  EXPECT_TRUE(IsSkinApplied());
+}
+
+TEST_F(LoginWindowTest, MissingAccountStoreReportsError01AndLeavesTheComboEmpty) {
+  std::filesystem::remove(folder_ / "zh.edb");
+  dialogs_.ExpectBox();
+  auto window = Open();
+  ASSERT_EQ(dialogs_.Boxes().size(), 1u);
+  EXPECT_EQ(
+      dialogs_.Boxes()[0],
+      (ScriptedDialogs::Box{QStringLiteral("连接失败，请确认数据库文件是否存在，错误代码01"), 16}));
+  EXPECT_TRUE(Find<QComboBox>(*window, "accountCombo")->currentText().isEmpty());
+  EXPECT_EQ(Find<QComboBox>(*window, "accountCombo")->count(), 0);
+
+  // Signing in without a store finds nobody and opens nothing.
+  QSignalSpy signedIn(window.get(), &LoginWindow::signedIn);
+  Type(*window, "admin", "715");
+  window->CheckLogin();
+  EXPECT_EQ(signedIn.count(), 0);
+  EXPECT_EQ(dialogs_.Boxes().size(), 1u);
+}
+
+TEST_F(LoginWindowTest, ShowsTheRememberedAccountOfRecordOne) {
+  WriteStore({{"admin", "715"}, {"clerk", "pw"}}, "clerk");
+  auto window = Open();
+  auto* combo = Find<QComboBox>(*window, "accountCombo");
+  EXPECT_EQ(combo->currentText(), "clerk");
+  ASSERT_EQ(combo->count(), 1);
+  EXPECT_EQ(combo->itemText(0), "clerk");
+}
+
+TEST_F(LoginWindowTest, EmptyAccountOrPasswordIsError02) {
+  auto window = Open();
+  QSignalSpy signedIn(window.get(), &LoginWindow::signedIn);
+  for (const auto& [account, password] :
+       {std::pair{"", "715"}, std::pair{"admin", ""}, std::pair{"", ""}}) {
+    dialogs_.ExpectBox();
+    Type(*window, account, password);
+    window->CheckLogin();
+  }
+  EXPECT_EQ(dialogs_.Boxes(), std::vector<ScriptedDialogs::Box>(3, {kEmptyFields, 16}));
+  EXPECT_EQ(signedIn.count(), 0);
+}
+
+TEST_F(LoginWindowTest, NoMatchShowsError03OnceAfterTheLastRecord) {
+  WriteStore({{"admin", "715"}, {"clerk", "pw"}, {"boss", "top"}}, "admin");
+  auto window = Open();
+  QSignalSpy signedIn(window.get(), &LoginWindow::signedIn);
+  const std::pair<const char*, const char*> attempts[] = {
+      {"admin", "wrong"}, {"Admin", "715"}, {"nobody", "715"}, {"boss", "TOP"}};
+  for (const auto& [account, password] : attempts) {
+    dialogs_.ExpectBox();
+    Type(*window, account, password);
+    window->CheckLogin();
+  }
+  EXPECT_EQ(dialogs_.Boxes(), std::vector<ScriptedDialogs::Box>(4, {kWrongAccount, 64}));
+  EXPECT_EQ(signedIn.count(), 0);
+  EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(LoginWindowTest, SigningInWithRecordThreeRemembersItInRecordOne) {
+  WriteStore({{"admin", "715"}, {"clerk", "pw"}, {"boss", "top"}}, "admin");
+  auto window = Open();
+  QSignalSpy signedIn(window.get(), &LoginWindow::signedIn);
+
+  dialogs_.ExpectBox();
+  Type(*window, "boss", "wrong");
+  window->CheckLogin();  // a failed attempt first: the next one scans from record 1 again
+  Type(*window, "boss", "top");
+  window->CheckLogin();
+
+  EXPECT_EQ(signedIn.count(), 1);
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_TRUE(Find<QLineEdit>(*window, "passwordBox")->text().isEmpty());
+  EXPECT_EQ(window->AccountText(), "boss");
+  EXPECT_EQ(RememberedAccount(folder_ / "zh.edb"), "boss");
+
+  // The plain password was replaced by its hash, which still signs in.
+  TableFile table;
+  ASSERT_TRUE(table.Open(folder_ / "zh.edb"));
+  table.GoToRecord(3);
+  EXPECT_TRUE(AccountStore::IsPasswordHash(table.ReadField("密码")));
+  auto next = Open();
+  EXPECT_EQ(Find<QComboBox>(*next, "accountCombo")->currentText(), "boss");
+  QSignalSpy nextSignedIn(next.get(), &LoginWindow::signedIn);
+  Type(*next, "boss", "top");
+  next->CheckLogin();
+  EXPECT_EQ(nextSignedIn.count(), 1);
+}
+
+TEST_F(LoginWindowTest, EnterInEitherBoxSignsInLikeTheButton) {
+  for (const char* box : {"accountCombo", "passwordBox"}) {
+    auto window = Open();
+    QSignalSpy signedIn(window.get(), &LoginWindow::signedIn);
+    Type(*window, "admin", "715");
+    QWidget* target = std::string(box) == "accountCombo"
+                          ? static_cast<QWidget*>(Find<QComboBox>(*window, box)->lineEdit())
+                          : Find<QLineEdit>(*window, box);
+    QTest::keyClick(target, Qt::Key_A);  // any other key does nothing
+    EXPECT_EQ(signedIn.count(), 0) << box;
+    Type(*window, "admin", "715");
+    QTest::keyClick(target, Qt::Key_Return);
+    EXPECT_EQ(signedIn.count(), 1) << box;
+  }
+}
+
+TEST_F(LoginWindowTest, EmptyStoreSignsNobodyInAndSaysNothing) {
+  WriteStore({}, "");
+  auto window = Open();
+  QSignalSpy signedIn(window.get(), &LoginWindow::signedIn);
+  Type(*window, "admin", "715");
+  window->CheckLogin();
+  EXPECT_EQ(signedIn.count(), 0);
+  EXPECT_TRUE(dialogs_.Boxes().empty());
+}
+
+TEST_F(LoginWindowTest, CloseAndVersionLabelsEndTheProgram) {
+  for (const char* label : {"透明标签1", "透明标签5"}) {
+    exitCodes_.clear();
+    auto window = Open();
+    QTest::mouseClick(Find<QLabel>(*window, label), Qt::RightButton);
+    EXPECT_TRUE(exitCodes_.empty()) << label << ": only the left button ends the program";
+    QTest::mousePress(Find<QLabel>(*window, label), Qt::LeftButton);
+    EXPECT_EQ(exitCodes_, std::vector<int>{0}) << label;
+  }
+}
+
+TEST_F(LoginWindowTest, GuestEntryOnlyWhereTheOfficeAllowedIt) {
+  {
+    auto window = Open();  // the laid-out folder says GuestLogin=假
+    EXPECT_FALSE(Find<QPushButton>(*window, "按钮3")->isEnabled());
+    QSignalSpy guest(window.get(), &LoginWindow::guestEntered);
+    window->GuestLogin();
+    EXPECT_EQ(guest.count(), 0);
+  }
+  ASSERT_TRUE(WriteIniValue(folder_ / "date/system.ini", "system", "GuestLogin", "真"));
+  auto window = Open();
+  auto* button = Find<QPushButton>(*window, "按钮3");
+  EXPECT_TRUE(button->isEnabled());
+  QSignalSpy guest(window.get(), &LoginWindow::guestEntered);
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(guest.count(), 1);
+  EXPECT_TRUE(window->isVisible()) << "a guest entry leaves the login window shown";
+}
+
+}  // namespace

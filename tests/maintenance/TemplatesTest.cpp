@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <cstring>
+
+#include "accounts/AccountStore.h"
+#include "archive/PersonnelDatabase.h"
+#include "maintenance/ProgramFolderLayout.h"
+#include "maintenance/Templates.h"
+#include "platform/Files.h"
+#include "platform/Gbk.h"
+#include "platform/IniFile.h"
+
+namespace {
+
+uint32_t U32At(const std::string& bytes, size_t offset) {
+  uint32_t value = 0;
+  std::memcpy(&value, bytes.data() + offset, 4);
+  return value;
+}
+
+TEST(TemplatesTest, DefaultSettingsTextIsTheNineShippedLines) {
+  const std::string text = Templates::DefaultSettingsText();
+  EXPECT_EQ(text.size(), 105u);
+  EXPECT_EQ(*FromGbk(text),
+            "[date]\r\nColor=16777215\r\nTextColor=16777215\r\ntex=真\r\nText=0\r\nCFG=真\r\n"
+            "ip=192.168.1.10\r\nzc=真\r\n主题模式=真\r\n");
+  EXPECT_NE(text.substr(0, 3), "\xEF\xBB\xBF") << "no byte-order mark";
+}
+
+TEST(TemplatesTest, AccountStoreTemplateHasTheLayoutAndTheAdministrator) {
+  const auto bytes = Templates::AccountStoreTemplate("715");
+  ASSERT_TRUE(bytes);
+  ASSERT_EQ(bytes->size(), 2640u);
+  EXPECT_EQ(bytes->substr(0, 4), "WEDB");
+  EXPECT_EQ(U32At(*bytes, 16), 1u) << "record count";
+  EXPECT_EQ(U32At(*bytes, 24), 2092u) << "record length";
+  EXPECT_EQ(U32At(*bytes, 112), 6u) << "field count";
+  EXPECT_EQ(U32At(*bytes, 548), 1u) << "record word";
+
+  QTemporaryDir dir;
+  const std::filesystem::path file = dir.filePath("zh.edb").toStdString();
+  ASSERT_TRUE(WriteWholeFileAtomically(file, *bytes));
+  TableFile table;
+  ASSERT_TRUE(table.Open(file));
+  ASSERT_EQ(table.RecordCount(), 1);
+  table.GoToRecord(1);
+  EXPECT_EQ(table.ReadField("帐号"), "admin");
+  EXPECT_EQ(table.ReadField("权限"), "");
+  EXPECT_EQ(table.ReadField("记住帐号"), "admin");
+  EXPECT_EQ(table.ReadField("记住密码"), "");
+  EXPECT_EQ(table.ReadField("逻辑"), "真");
+  const std::string password = table.ReadField("密码");
+  EXPECT_TRUE(AccountStore::IsPasswordHash(password)) << "stored as a hash, not in the clear";
+  EXPECT_TRUE(AccountStore::PasswordMatches(password, "715"));
+
+  AccountStore store;
+  ASSERT_TRUE(store.Open(file));
+  EXPECT_EQ(store.CheckSignIn("admin", "715"), AccountStore::SignInResult::SignedIn);
+}
+
+TEST(TemplatesTest, AccountStoreTemplateNeedsAPassword) {
+  EXPECT_FALSE(Templates::AccountStoreTemplate(""));
+}
+
+TEST(TemplatesTest, BlankDatabaseOpensOnlyWithItsPasswordAndIsEmpty) {
+  QTemporaryDir dir;
+  const std::filesystem::path file = dir.filePath("Date.mdb").toStdString();
+  ASSERT_TRUE(Templates::WriteBlankDatabase(file, "pastek"));
+  EXPECT_NE(ReadWholeFile(file)->substr(0, 15), "SQLite format 3");
+
+  PersonnelDatabase wrong;
+  EXPECT_FALSE(wrong.Open(file, "PASTEK"));
+  PersonnelDatabase db;
+  ASSERT_TRUE(db.Open(file, "pastek"));
+  EXPECT_EQ(db.PersonListRows().RowCount(), 0);
+  EXPECT_EQ(db.OperationLogRows().RowCount(), 0);
+  EXPECT_TRUE(db.DepartmentNames().empty());
+}
+
+TEST(ProgramFolderLayoutTest, LaysOutEveryFileAndFolder) {
+  QTemporaryDir dir;
+  const std::filesystem::path folder = dir.path().toStdString();
+  std::string error;
+  ASSERT_TRUE(LayOutProgramFolder(folder, error)) << error;
+
+  for (const char* sub : {"date", "Image", "Gdocumentation"}) {
+    EXPECT_TRUE(std::filesystem::is_directory(folder / sub)) << sub;
+  }
+  EXPECT_EQ(*ReadWholeFile(folder / "date/date.ini"), Templates::DefaultSettingsText());
+  const auto systemIni = folder / "date/system.ini";
+  EXPECT_EQ(ReadIniValue(systemIni, "system", "DatabasePassword"), "pastek");
+  EXPECT_EQ(ReadIniValue(systemIni, "system", "AdminPassword"), "715");
+  EXPECT_EQ(ReadIniValue(systemIni, "system", "GuestLogin"), "假");
+  EXPECT_EQ(ReadIniValue(systemIni, "system", "NoticeServer"), "");
+
+  PersonnelDatabase db;
+  EXPECT_TRUE(db.Open(folder / "Date.mdb", "pastek"));
+  AccountStore store;
+  ASSERT_TRUE(store.Open(folder / "zh.edb"));
+  EXPECT_EQ(store.CheckSignIn("admin", "715"), AccountStore::SignInResult::SignedIn);
+}
+
+TEST(ProgramFolderLayoutTest, KeepsExistingDataAndUsesTheConfiguredPasswords) {
+  QTemporaryDir dir;
+  const std::filesystem::path folder = dir.path().toStdString();
+  std::filesystem::create_directory(folder / "date");
+  ASSERT_TRUE(WriteIniValue(folder / "date/system.ini", "system", "DatabasePassword", "secret"));
+  ASSERT_TRUE(WriteIniValue(folder / "date/system.ini", "system", "AdminPassword", "s3cret"));
+  ASSERT_TRUE(WriteWholeFileAtomically(folder / "date/date.ini", "[date]\r\nzc=假\r\n"));
+
+  std::string error;
+  ASSERT_TRUE(LayOutProgramFolder(folder, error)) << error;
+  EXPECT_EQ(*ReadWholeFile(folder / "date/date.ini"), "[date]\r\nzc=假\r\n");
+  PersonnelDatabase db;
+  EXPECT_TRUE(db.Open(folder / "Date.mdb", "secret"));
+  AccountStore store;
+  ASSERT_TRUE(store.Open(folder / "zh.edb"));
+  EXPECT_EQ(store.CheckSignIn("admin", "s3cret"), AccountStore::SignInResult::SignedIn);
+
+  // A second layout over a folder in use changes none of its data.
+  ASSERT_TRUE(store.WriteRememberedAccount("clerk"));
+  const std::string storeBefore = *ReadWholeFile(folder / "zh.edb");
+  const std::string databaseBefore = *ReadWholeFile(folder / "Date.mdb");
+  ASSERT_TRUE(LayOutProgramFolder(folder, error)) << error;
+  EXPECT_EQ(*ReadWholeFile(folder / "zh.edb"), storeBefore);
+  EXPECT_EQ(*ReadWholeFile(folder / "Date.mdb"), databaseBefore);
+}
+
+}  // namespace

@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "platform/Files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace std::string_literals;
+
+class FilesTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    folder_ = fs::path(dir_.path().toStdString());
+  }
+
+  static void WriteRaw(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    ASSERT_TRUE(out.good());
+  }
+
+  static std::string ReadRaw(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  std::set<std::string> FolderEntries() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+      names.insert(entry.path().filename().string());
+    }
+    return names;
+  }
+
+  // Every byte value, long enough to need more than one read.
+  static std::string BinaryContent() {
+    std::string bytes;
+    for (int i = 0; i < 300000; ++i) bytes += static_cast<char>((i * 7 + i / 256) & 0xFF);
+    return bytes;
+  }
+
+  QTemporaryDir dir_;
+  fs::path folder_;
+};
+
+TEST_F(FilesTest, AtomicWriteReplacesContentAndLeavesNoTemporaryFile) {
+  const fs::path file = folder_ / "Date.mdb";
+  WriteRaw(file, "old content that is longer than the new one");
+  ASSERT_TRUE(WriteWholeFileAtomically(file, "new\0bytes"s));
+  EXPECT_EQ(ReadRaw(file), "new\0bytes"s);
+
+  const std::string binary = BinaryContent();
+  ASSERT_TRUE(WriteWholeFileAtomically(file, binary));
+  EXPECT_EQ(ReadWholeFile(file), binary);
+
+  ASSERT_TRUE(WriteWholeFileAtomically(file, ""));
+  EXPECT_EQ(ReadWholeFile(file), std::optional<std::string>(""));
+  EXPECT_EQ(FolderEntries(), std::set<std::string>{"Date.mdb"});
+}
+
+TEST_F(FilesTest, AtomicWriteKeepsPermissionsOfReplacedFile) {
+  const fs::path file = folder_ / "zh.edb";
+  WriteRaw(file, "old");
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  ASSERT_TRUE(WriteWholeFileAtomically(file, "new"));
+  EXPECT_EQ(fs::status(file).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST_F(FilesTest, AtomicWriteFailsWithoutCreatingFolders) {
+  const fs::path missing = folder_ / "Image";
+  EXPECT_FALSE(WriteWholeFileAtomically(missing / "photo.jpg", "x"));
+  EXPECT_FALSE(WriteWholeFileAtomically(missing / "deeper" / "photo.jpg", "x"));
+  EXPECT_FALSE(fs::exists(missing));
+  EXPECT_TRUE(FolderEntries().empty());
+}
+
+TEST_F(FilesTest, AtomicWriteOverAFolderFailsAndCleansUp) {
+  const fs::path target = folder_ / "Gdocumentation";
+  fs::create_directory(target);
+  WriteRaw(target / "inside.txt", "kept");
+  EXPECT_FALSE(WriteWholeFileAtomically(target, "x"));
+  EXPECT_TRUE(fs::is_directory(target));
+  EXPECT_EQ(ReadRaw(target / "inside.txt"), "kept");
+  EXPECT_EQ(FolderEntries(), std::set<std::string>{"Gdocumentation"});
+}
+
+TEST_F(FilesTest, CopyIsByteIdenticalAndReplacesTarget) {
+  const fs::path from = folder_ / "photo.jpg";
+  const fs::path to = folder_ / "copy.jpg";
+  const std::string binary = BinaryContent();
+  WriteRaw(from, binary);
+  WriteRaw(to, "previous");
+  ASSERT_TRUE(CopyWholeFile(from, to));
+  EXPECT_EQ(ReadRaw(to), binary);
+  EXPECT_EQ(ReadRaw(from), binary);
+  EXPECT_EQ(FolderEntries(), (std::set<std::string>{"copy.jpg", "photo.jpg"}));
+}
+
+TEST_F(FilesTest, CopyFailsWithoutTouchingTarget) {
+  WriteRaw(folder_ / "source.jpg", "picture");
+  fs::create_directory(folder_ / "folder");
+  struct Case {
+    const char* name;
+    fs::path from;
+    fs::path to;
+  };
+  const Case cases[] = {
+      {"missing source", folder_ / "none.jpg", folder_ / "target.jpg"},
+      {"folder as source", folder_ / "folder", folder_ / "target.jpg"},
+      {"missing target folder", folder_ / "source.jpg", folder_ / "Image" / "target.jpg"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(CopyWholeFile(c.from, c.to));
+  }
+  EXPECT_EQ(FolderEntries(), (std::set<std::string>{"folder", "source.jpg"}));
+}
+
+TEST_F(FilesTest, DeleteRemovesOnlyFiles) {
+  const fs::path file = folder_ / "old.jpg";
+  const fs::path folder = folder_ / "Image";
+  WriteRaw(file, "x");
+  fs::create_directory(folder);
+
+  EXPECT_TRUE(DeleteFileAt(file));
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_FALSE(DeleteFileAt(file));  // already gone
+  EXPECT_FALSE(DeleteFileAt(folder_ / "never.jpg"));
+  EXPECT_FALSE(DeleteFileAt(folder));
+  EXPECT_TRUE(fs::is_directory(folder));
+}
+
+TEST_F(FilesTest, ReadAndExistOnlyForRegularFiles) {
+  const fs::path file = folder_ / "empty.ini";
+  const fs::path folder = folder_ / "date";
+  WriteRaw(file, "");
+  fs::create_directory(folder);
+
+  EXPECT_EQ(ReadWholeFile(file), std::optional<std::string>(""));
+  EXPECT_EQ(ReadWholeFile(folder_ / "missing.ini"), std::nullopt);
+  EXPECT_EQ(ReadWholeFile(folder), std::nullopt);
+  const fs::path fifo = folder_ / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(ReadWholeFile(fifo), std::nullopt);
+  EXPECT_EQ(ReadWholeFile("/dev/null"), std::nullopt);
+
+  EXPECT_TRUE(FileExists(file));
+  EXPECT_FALSE(FileExists(folder_ / "missing.ini"));
+  EXPECT_FALSE(FileExists(folder));
+}
+
+struct SafeNameCase {
+  std::string text;
+  std::string safe;
+};
+
+const SafeNameCase kSafeNames[] = {
+    {"张三", "张三"},
+    {"", ""},
+    {"a/b", "a_b"},
+    {"a\\b", "a_b"},
+    {"..", "__"},
+    {"../x", "___x"},
+    {"..\\..\\x", "______x"},
+    {"/etc/passwd", "_etc_passwd"},
+    {"a..b", "a__b"},
+    {"...", "__."},
+    {"a.b", "a.b"},
+    {"a\0b"s, "a_b"},
+    {"\0/.."s, "____"},
+    {"李四.jpg", "李四.jpg"},
+};
+
+TEST_F(FilesTest, SafeFileNamePartReplacesSeparatorsNulAndParentSteps) {
+  for (const SafeNameCase& c : kSafeNames) {
+    SCOPED_TRACE(testing::PrintToString(c.text));
+    EXPECT_EQ(SafeFileNamePart(c.text), c.safe);
+  }
+}
+
+TEST_F(FilesTest, SafeFileNamePartStaysInItsFolder) {
+  const fs::path folder = "/program/Image";
+  for (const SafeNameCase& c : kSafeNames) {
+    SCOPED_TRACE(testing::PrintToString(c.text));
+    const std::string part = SafeFileNamePart(c.text);
+    if (part.empty()) continue;
+    // Both as the whole name and as the start of one ("name.jpg").
+    EXPECT_EQ((folder / part).lexically_normal().parent_path(), folder);
+    EXPECT_EQ((folder / (part + ".jpg")).lexically_normal().parent_path(), folder);
+  }
+}
+
+TEST_F(FilesTest, ExecutableFolderHoldsThisTest) {
+  const fs::path folder = ExecutableFolder();
+  EXPECT_TRUE(folder.is_absolute());
+  EXPECT_TRUE(fs::is_directory(folder));
+  EXPECT_TRUE(fs::is_regular_file(folder / "FilesTest"));
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "platform/IniFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// GBK bytes of the texts used below.
+const std::string kThemeModeGbk = "\xD6\xF7\xCC\xE2\xC4\xA3\xCA\xBD";  // 主题模式
+const std::string kTrueGbk = "\xD5\xE6";                               // 真
+const std::string kFalseGbk = "\xBC\xD9";                              // 假
+
+class IniFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    folder_ = fs::path(dir_.path().toStdString());
+    file_ = folder_ / "date.ini";
+  }
+
+  void WriteRaw(const std::string& bytes) {
+    std::ofstream out(file_, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    ASSERT_TRUE(out.good());
+  }
+
+  std::string ReadRaw() const {
+    std::ifstream in(file_, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  std::set<std::string> FolderEntries() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+      names.insert(entry.path().filename().string());
+    }
+    return names;
+  }
+
+  QTemporaryDir dir_;
+  fs::path folder_;
+  fs::path file_;
+};
+
+TEST_F(IniFileTest, MissingFileReadsEmpty) {
+  EXPECT_EQ(ReadIniValue(file_, "date", "Color"), "");
+  EXPECT_FALSE(fs::exists(file_));
+}
+
+struct ReadCase {
+  const char* name;
+  std::string content;
+  std::string section;
+  std::string key;
+  std::string expected;
+};
+
+const ReadCase kReadCases[] = {
+    {"plain", "[date]\r\nColor=255\r\n", "date", "Color", "255"},
+    {"trailing blank kept", "[date]\r\nText=abc \r\n", "date", "Text", "abc "},
+    {"leading blank kept", "[date]\r\nText= abc\r\n", "date", "Text", " abc"},
+    {"equals inside value", "[date]\r\nip=a=b=c\r\n", "date", "ip", "a=b=c"},
+    {"key is case-sensitive", "[date]\r\nColor=1\r\n", "date", "color", ""},
+    {"section is case-sensitive", "[date]\r\nColor=1\r\n", "Date", "Color", ""},
+    {"key is not trimmed", "[date]\r\n Color=1\r\n", "date", "Color", ""},
+    {"blank in key is part of it", "[date]\r\n Color=1\r\n", "date", " Color", "1"},
+    {"bare LF", "[date]\nColor=255\nText=x\n", "date", "Text", "x"},
+    {"last line without line end", "[date]\r\nColor=7", "date", "Color", "7"},
+    {"GBK key and value", "[date]\r\n" + kThemeModeGbk + "=" + kTrueGbk + "\r\n", "date",
+     "主题模式", "真"},
+    {"key of the asked section", "[a]\r\nk=1\r\n[b]\r\nk=2\r\n", "b", "k", "2"},
+    {"first of two keys", "[a]\r\nk=1\r\nk=2\r\n", "a", "k", "1"},
+    {"section met twice", "[a]\r\nx=1\r\n[b]\r\n[a]\r\nk=3\r\n", "a", "k", "3"},
+    {"missing section", "[a]\r\nk=1\r\n", "b", "k", ""},
+    {"missing key", "[a]\r\nk=1\r\n", "a", "j", ""},
+    {"key before any section", "k=0\r\n[a]\r\nx=1\r\n", "a", "k", ""},
+    {"key only in another section", "[a]\r\nk=1\r\n[b]\r\nx=2\r\n", "b", "k", ""},
+    {"file not GBK", "[a]\r\nk=1\r\nj=\xFF\xFF\r\n", "a", "k", ""},
+};
+
+TEST_F(IniFileTest, ReadsValuesExactly) {
+  for (const ReadCase& c : kReadCases) {
+    SCOPED_TRACE(c.name);
+    WriteRaw(c.content);
+    EXPECT_EQ(ReadIniValue(file_, c.section, c.key), c.expected);
+  }
+}
+
+TEST_F(IniFileTest, NewFileIsGbkWithCrLf) {
+  ASSERT_TRUE(WriteIniValue(file_, "date", "主题模式", "真"));
+  EXPECT_EQ(ReadRaw(), "[date]\r\n" + kThemeModeGbk + "=" + kTrueGbk + "\r\n");
+  EXPECT_EQ(ReadIniValue(file_, "date", "主题模式"), "真");
+}
+
+TEST_F(IniFileTest, ValuesRoundTripExactly) {
+  const std::string values[] = {"abc ", "  both  ", "a=b=c", "", "主题模式=真", "x\ty"};
+  for (const std::string& value : values) {
+    SCOPED_TRACE(value);
+    ASSERT_TRUE(WriteIniValue(file_, "date", "Text", value));
+    EXPECT_EQ(ReadIniValue(file_, "date", "Text"), value);
+  }
+  // Keys differing in case or by a blank are distinct keys.
+  ASSERT_TRUE(WriteIniValue(file_, "date", "text", "lower"));
+  ASSERT_TRUE(WriteIniValue(file_, "date", "Text ", "blank"));
+  EXPECT_EQ(ReadIniValue(file_, "date", "Text"), "x\ty");
+  EXPECT_EQ(ReadIniValue(file_, "date", "text"), "lower");
+  EXPECT_EQ(ReadIniValue(file_, "date", "Text "), "blank");
+}
+
+struct EditCase {
+  const char* name;
+  std::string before;
+  std::string section;
+  std::string key;
+  std::string value;
+  std::string after;
+};
+
+const EditCase kEditCases[] = {
+    {"replace keeps comments, other keys, sections and order",
+     "; settings\r\n[date]\r\nColor=1\r\nText=old \r\nzc=2\r\n\r\n[foms]\r\nExport file "
+     "path=/x\r\n",
+     "date", "Text", "new",
+     "; settings\r\n[date]\r\nColor=1\r\nText=new\r\nzc=2\r\n\r\n[foms]\r\nExport file "
+     "path=/x\r\n"},
+    {"replace keeps GBK lines byte for byte",
+     "[date]\r\n" + kThemeModeGbk + "=" + kFalseGbk + "\r\nColor=1\r\n", "date", "Color", "2",
+     "[date]\r\n" + kThemeModeGbk + "=" + kFalseGbk + "\r\nColor=2\r\n"},
+    {"replace a GBK key", "[date]\r\n" + kThemeModeGbk + "=" + kFalseGbk + "\r\nColor=1\r\n",
+     "date", "主题模式", "真", "[date]\r\n" + kThemeModeGbk + "=" + kTrueGbk + "\r\nColor=1\r\n"},
+    {"replace only the first of two", "[a]\r\nk=1\r\nk=2\r\n", "a", "k", "9",
+     "[a]\r\nk=9\r\nk=2\r\n"},
+    {"replace in the asked section only", "[a]\r\nk=1\r\n[b]\r\nk=2\r\n", "b", "k", "9",
+     "[a]\r\nk=1\r\n[b]\r\nk=9\r\n"},
+    {"bare LF lines kept", "[a]\nx=1\ny=2\n", "a", "x", "9", "[a]\nx=9\ny=2\n"},
+    {"add key at the end of its section", "[a]\r\nx=1\r\n\r\n[b]\r\ny=2\r\n", "a", "z", "3",
+     "[a]\r\nx=1\r\nz=3\r\n\r\n[b]\r\ny=2\r\n"},
+    {"add key to a section with no keys", "[a]\r\n[b]\r\ny=2\r\n", "a", "z", "3",
+     "[a]\r\nz=3\r\n[b]\r\ny=2\r\n"},
+    {"add key after a last line without line end", "[a]\r\nx=1", "a", "z", "3",
+     "[a]\r\nx=1\r\nz=3\r\n"},
+    {"add key differing only in case", "[a]\r\nColor=1\r\n", "a", "color", "2",
+     "[a]\r\nColor=1\r\ncolor=2\r\n"},
+    {"add section at the end", "; top\r\n[a]\r\nx=1\r\n", "b", "k", "v",
+     "; top\r\n[a]\r\nx=1\r\n[b]\r\nk=v\r\n"},
+    {"add section after a last line without line end", "[a]\r\nx=1", "b", "k", "v",
+     "[a]\r\nx=1\r\n[b]\r\nk=v\r\n"},
+    {"add section to an empty file", "", "foms", "Export file path", "/home/x ",
+     "[foms]\r\nExport file path=/home/x \r\n"},
+};
+
+TEST_F(IniFileTest, RewriteChangesOnlyTheKeyLine) {
+  for (const EditCase& c : kEditCases) {
+    SCOPED_TRACE(c.name);
+    WriteRaw(c.before);
+    ASSERT_TRUE(WriteIniValue(file_, c.section, c.key, c.value));
+    EXPECT_EQ(ReadRaw(), c.after);
+    EXPECT_EQ(ReadIniValue(file_, c.section, c.key), c.value);
+  }
+  // No temporary file is left beside the settings.
+  EXPECT_EQ(FolderEntries(), std::set<std::string>{"date.ini"});
+}
+
+struct RefusedCase {
+  const char* name;
+  std::string section;
+  std::string key;
+  std::string value;
+};
+
+const RefusedCase kRefusedCases[] = {
+    {"value outside GBK", "date", "Text", "笑😀"},
+    {"key outside GBK", "date", "한", "1"},
+    {"section outside GBK", "😀", "Text", "1"},
+    {"value not UTF-8", "date", "Text", "\xFF"},
+    {"line break in value", "date", "Text", "a\r\nColor=0"},
+    {"equals in key", "date", "a=b", "1"},
+};
+
+TEST_F(IniFileTest, RefusedWriteLeavesFileUntouched) {
+  const std::string before = "[date]\r\nText=keep\r\n";
+  for (const RefusedCase& c : kRefusedCases) {
+    SCOPED_TRACE(c.name);
+    WriteRaw(before);
+    EXPECT_FALSE(WriteIniValue(file_, c.section, c.key, c.value));
+    EXPECT_EQ(ReadRaw(), before);
+  }
+  EXPECT_EQ(FolderEntries(), std::set<std::string>{"date.ini"});
+}
+
+TEST_F(IniFileTest, FileThatIsNotGbkIsNeitherReadNorReplaced) {
+  const std::string broken = "[date]\r\nColor=1\r\nText=\xFF\xFE\r\n";
+  WriteRaw(broken);
+  EXPECT_EQ(ReadIniValue(file_, "date", "Color"), "");
+  EXPECT_FALSE(WriteIniValue(file_, "date", "Color", "2"));
+  EXPECT_EQ(ReadRaw(), broken);
+}
+
+TEST_F(IniFileTest, MissingFolderIsNotCreated) {
+  const fs::path missing = folder_ / "date";
+  EXPECT_FALSE(WriteIniValue(missing / "date.ini", "date", "Color", "1"));
+  EXPECT_FALSE(fs::exists(missing));
+  EXPECT_TRUE(FolderEntries().empty());
+}
+
+}  // namespace

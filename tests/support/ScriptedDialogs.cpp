@@ -1,0 +1,50 @@
+#include "support/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+ScriptedDialogs::ScriptedDialogs() { Dialogs::Install(this); }
+
+ScriptedDialogs::~ScriptedDialogs() {
+  Dialogs::Install(nullptr);
+  EXPECT_TRUE(boxAnswers_.empty()) << boxAnswers_.size() << " scripted box(es) never shown";
+  EXPECT_TRUE(openFiles_.empty()) << "a scripted open-file dialog was never shown";
+  EXPECT_TRUE(folders_.empty()) << "a scripted folder browser was never shown";
+}
+
+int ScriptedDialogs::ShowMessageBox(const QString& text, int flags) {
+  boxes_.push_back({text, flags});
+  if (boxAnswers_.empty()) {
+    ADD_FAILURE() << "unexpected message box: \"" << text.toStdString() << "\" flags " << flags;
+    return kAnswerNo;
+  }
+  const int answer = boxAnswers_.front();
+  boxAnswers_.pop_front();
+  return answer;
+}
+
+QString ScriptedDialogs::ShowOpenFileDialog(const QString& filter) {
+  filters_.push_back(filter);
+  if (openFiles_.empty()) {
+    ADD_FAILURE() << "unexpected open-file dialog";
+    return {};
+  }
+  QString file = openFiles_.front();
+  openFiles_.pop_front();
+  return file;
+}
+
+QString ScriptedDialogs::BrowseForFolder() {
+  if (folders_.empty()) {
+    ADD_FAILURE() << "unexpected folder browser";
+    return {};
+  }
+  QString folder = folders_.front();
+  folders_.pop_front();
+  return folder;
+}
+
+void PrintTo(const ScriptedDialogs::Box& box, std::ostream* out) {
+  *out << "{\"" << box.text.toStdString() << "\", " << box.flags << "}";
+}

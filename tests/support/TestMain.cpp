@@ -1,0 +1,16 @@
+// Runs every test inside one QApplication on the offscreen platform, with the
+// program's resources loaded and no real dialog, exit or network address in reach.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "platform/Resources.h"
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM",
+          qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+  QApplication app(argc, argv);
+  LoadResources();
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
