@@ -1,8 +1,8 @@
 #include "archive/MainWindow.h"
 
 #include <QCloseEvent>
-#include <QHeaderView>
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QLayout>
 
 #include "app/AppSettingsFile.h"
@@ -82,10 +82,10 @@ MainWindow::MainWindow(Session& session, QWidget* parent)
   InitMainWindow();
 }
 
-// Removing the window from code (switching user) must not end the program: only a close
-// by the operator does.
 MainWindow::~MainWindow() = default;
 
+// Only a close by the operator ends the program: deleting the window from code (switching
+// user) does not come here.
 void MainWindow::closeEvent(QCloseEvent* event) {
   event->accept();
   ExitProgram(0);
@@ -106,11 +106,9 @@ void MainWindow::ConnectMenus() {
   connect(ui_->exitAction, &QAction::triggered, this, &MainWindow::ExitFromMenu);
   connect(ui_->showFullRecordAction, &QAction::triggered, this, &MainWindow::ShowFullRecord);
   connect(ui_->newRecordAction, &QAction::triggered, this, &MainWindow::OpenNewRecordWindow);
-  connect(ui_->recycleRecordAction, &QAction::triggered, this,
-          &MainWindow::RecycleSelectedRecord);
+  connect(ui_->recycleRecordAction, &QAction::triggered, this, &MainWindow::RecycleSelectedRecord);
   connect(ui_->editRecordAction, &QAction::triggered, this, &MainWindow::OpenEditRecordWindow);
-  connect(ui_->clearArchiveAction, &QAction::triggered, this,
-          &MainWindow::ClearPersonnelArchive);
+  connect(ui_->clearArchiveAction, &QAction::triggered, this, &MainWindow::ClearPersonnelArchive);
   connect(ui_->clearLogAction, &QAction::triggered, this, &MainWindow::ClearOperationLog);
   connect(ui_->refreshRecordsAction, &QAction::triggered, this, &MainWindow::RefillPersonList);
   connect(ui_->refreshLogAction, &QAction::triggered, this, &MainWindow::RefillOperationLogList);
@@ -132,14 +130,14 @@ void MainWindow::DispatchSideMenuItem(int group, int item) {
     void (MainWindow::*action)();
   };
   static constexpr SideMenuAction kActions[] = {
-      {0, 0, &MainWindow::ShowPersonList},
-      {0, 1, &MainWindow::ShowOperationLogList},
-      {0, 4, &MainWindow::ExitFromMenu},
-      {1, 0, &MainWindow::OpenNewRecordWindow},
-      {1, 1, &MainWindow::RecycleSelectedRecord},
-      {1, 2, &MainWindow::OpenEditRecordWindow},
-      {1, 3, &MainWindow::ClearPersonnelArchive},
-      {3, 4, &MainWindow::ClearOperationLog},
+      {0, 0, &MainWindow::ShowPersonList},         // 档案总揽
+      {0, 1, &MainWindow::ShowOperationLogList},   // 档案操作记录
+      {0, 4, &MainWindow::ExitFromMenu},           // 退出系统
+      {1, 0, &MainWindow::OpenNewRecordWindow},    // 档案添加
+      {1, 1, &MainWindow::RecycleSelectedRecord},  // 档案删除
+      {1, 2, &MainWindow::OpenEditRecordWindow},   // 档案修改
+      {1, 3, &MainWindow::ClearPersonnelArchive},  // 清空人事库
+      {3, 4, &MainWindow::ClearOperationLog},      // 清除操作记录
   };
   for (const SideMenuAction& entry : kActions) {
     if (entry.group == group && entry.item == item) {
@@ -179,10 +177,10 @@ void MainWindow::LayoutMainWindow() {
 
 void MainWindow::ApplyListColours() {
   const std::filesystem::path& folder = session_.programFolder;
-  const QColor background =
-      FromWindowsColour(AppSettingsFile::ReadColour(folder, AppSettingsFile::kListBackgroundColour));
-  const QColor textBackground =
-      FromWindowsColour(AppSettingsFile::ReadColour(folder, AppSettingsFile::kTextBackgroundColour));
+  const QColor background = FromWindowsColour(
+      AppSettingsFile::ReadColour(folder, AppSettingsFile::kListBackgroundColour));
+  const QColor textBackground = FromWindowsColour(
+      AppSettingsFile::ReadColour(folder, AppSettingsFile::kTextBackgroundColour));
   const QColor text =
       FromWindowsColour(AppSettingsFile::ReadColour(folder, AppSettingsFile::kTextColour));
   for (QTreeView* list : {ui_->personList, ui_->logList}) {

@@ -1,5 +1,7 @@
 // The commands that take persons out of the archive: recycling one person from the list
 // or from the card, and clearing the whole archive.
+#include <algorithm>
+
 #include "archive/MainWindow.h"
 #include "archive/RecordId.h"
 #include "archive/TextTableModel.h"

@@ -121,7 +121,7 @@ void NewRecordWindow::SaveNewRecord() {
         {LogKind::kRecordAdded, person[Operator], person[OperatorIp], name, session.sessionTime});
   } else {
     // No row names the copies just made: they would only be left behind.
-    if (0) copies.DeleteUnnamed(
+    copies.DeleteUnnamed(
         {person[HeadPhotoPath], person[IdFrontPhotoPath], person[IdBackPhotoPath]});
     dialogs.ShowMessageBox(QStringLiteral("操作失败"), Dialogs::kPlain);
   }

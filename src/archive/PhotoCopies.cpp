@@ -59,8 +59,8 @@ std::optional<fs::path> PhotoCopies::FreeCopyPath(const std::string& personName,
   return std::nullopt;
 }
 
-// A name is taken while a record names it, even when its file is gone, so that a copy
-// made now never becomes another person's picture once that file is put back.
+// A name that a record still names is taken even when its file is missing: a copy made
+// under it would also become that record's picture.
 bool PhotoCopies::IsTaken(const fs::path& path) {
   std::error_code error;
   return fs::exists(fs::symlink_status(path, error)) || database_.IsPhotoPathInUse(path.string());

@@ -16,8 +16,7 @@ void TextTableModel::Refill(const std::function<TextTable()>& readRows) {
 void TextTableModel::SetCellBackground(const QColor& colour) {
   cellBackground_ = colour;
   if (rowCount() > 0 && columnCount() > 0) {
-    emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
-                     {Qt::BackgroundRole});
+    emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole});
   }
 }
 

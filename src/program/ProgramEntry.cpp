@@ -1,6 +1,7 @@
 #include "program/ProgramEntry.h"
 
 #include <QApplication>
+#include <QIcon>
 
 #include "platform/Files.h"
 #include "platform/Resources.h"
@@ -12,6 +13,7 @@ int ProgramEntry(int argc, char** argv) {
   // explicit exit ends the program.
   QApplication::setQuitOnLastWindowClosed(false);
   LoadResources();
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/quillary-icon.png")));
 
   Session session;
   session.programFolder = ExecutableFolder();

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTreeView>
 #include <map>
 #include <memory>
@@ -37,6 +40,50 @@ inline OperationLogEntry MakeLogEntry(const std::string& subject) {
   return {LogKind::kRecordAdded, "admin", "10.0.0.1", subject, "2026-01-01"};
 }
 
+// The record card's 31 text controls: the column each shows and where it stands in the
+// text group.
+enum class CardControlKind { Line, MultiLine, Label };
+struct CardTextControl {
+  const char* control;
+  PersonColumn column;
+  CardControlKind kind;
+  QRect place;
+};
+
+inline const CardTextControl kCardTextControls[] = {
+    {"cardNameBox", PersonColumn::Name, CardControlKind::Line, {40, 40, 71, 24}},
+    {"性别", PersonColumn::Sex, CardControlKind::Line, {142, 40, 50, 24}},
+    {"出生", PersonColumn::BirthDate, CardControlKind::Line, {256, 40, 88, 24}},
+    {"婚姻", PersonColumn::MaritalStatus, CardControlKind::Line, {407, 40, 57, 24}},
+    {"目前居住地标签", PersonColumn::Address, CardControlKind::Line, {80, 64, 173, 24}},
+    {"民族标签", PersonColumn::Ethnicity, CardControlKind::Line, {286, 64, 59, 24}},
+    {"户籍地标签", PersonColumn::Household, CardControlKind::Line, {392, 64, 72, 24}},
+    {"年龄标签", PersonColumn::Age, CardControlKind::Line, {41, 88, 40, 24}},
+    {"身份证", PersonColumn::IdNumber, CardControlKind::Line, {129, 88, 126, 24}},
+    {"文化", PersonColumn::Education, CardControlKind::Line, {312, 88, 32, 24}},
+    {"语言标签", PersonColumn::Languages, CardControlKind::Line, {376, 88, 88, 24}},
+    {"职位标签", PersonColumn::Position, CardControlKind::Line, {40, 136, 73, 24}},
+    {"入职时间标签", PersonColumn::EntryDate, CardControlKind::Line, {177, 136, 73, 24}},
+    {"岗位", PersonColumn::Department, CardControlKind::Line, {282, 136, 73, 24}},
+    {"食宿", PersonColumn::BoardLodging, CardControlKind::Line, {387, 136, 77, 24}},
+    {"承诺月薪标签", PersonColumn::PromisedSalary, CardControlKind::Line, {64, 160, 76, 24}},
+    {"联系电话标签", PersonColumn::Telephone, CardControlKind::Line, {194, 160, 136, 24}},
+    {"联系人标签", PersonColumn::ContactPerson, CardControlKind::Line, {386, 160, 78, 24}},
+    {"银行卡号标签", PersonColumn::BankCardNumber, CardControlKind::Line, {64, 184, 128, 24}},
+    {"银行名称标签", PersonColumn::BankName, CardControlKind::Line, {248, 184, 80, 24}},
+    {"收款人标签", PersonColumn::Payee, CardControlKind::Line, {384, 184, 80, 24}},
+    {"工作经历标签", PersonColumn::WorkHistory, CardControlKind::MultiLine, {8, 232, 456, 48}},
+    {"毕业院校标签", PersonColumn::School, CardControlKind::Line, {64, 304, 160, 24}},
+    {"毕业时间标签", PersonColumn::GraduationDate, CardControlKind::Line, {280, 328, 184, 24}},
+    {"所学专业标签", PersonColumn::Major, CardControlKind::Line, {280, 304, 185, 24}},
+    {"最高学历标签", PersonColumn::HighestDegree, CardControlKind::Line, {64, 328, 160, 24}},
+    {"工作能力标签", PersonColumn::Abilities, CardControlKind::MultiLine, {8, 424, 457, 88}},
+    {"培训经历标签", PersonColumn::TrainingHistory, CardControlKind::MultiLine, {64, 352, 400, 48}},
+    {"备注", PersonColumn::Remarks, CardControlKind::MultiLine, {8, 536, 456, 46}},
+    {"操作人", PersonColumn::Operator, CardControlKind::Label, {68, 587, 160, 18}},
+    {"IP标签", PersonColumn::OperatorIp, CardControlKind::Label, {304, 586, 160, 18}},
+};
+
 // Every cell of one column of a list, top to bottom.
 inline std::vector<std::string> ListColumn(const QTreeView& list, int column) {
   std::vector<std::string> cells;
@@ -48,7 +95,7 @@ inline std::vector<std::string> ListColumn(const QTreeView& list, int column) {
 }
 
 class MainWindowFixture : public ::testing::Test {
- protected:
+ public:
   using Row = std::map<std::string, std::string>;
 
   MainWindowFixture() {
@@ -62,6 +109,48 @@ class MainWindowFixture : public ::testing::Test {
     SetProgramExitHandler({});
   }
 
+  // Reading and driving the window's controls; static, so parameter tables can use them.
+  template <typename T>
+  static T* Find(const MainWindow& window, const char* name) {
+    T* control = window.findChild<T*>(QString::fromUtf8(name));
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+  }
+
+  // The text a card control shows; empty text when it is missing or of another kind.
+  static std::string CardText(const MainWindow& window, const CardTextControl& card) {
+    QWidget* control = Find<QWidget>(window, card.control);
+    if (auto* line = qobject_cast<QLineEdit*>(control)) return line->text().toStdString();
+    if (auto* multi = qobject_cast<QPlainTextEdit*>(control)) {
+      return multi->toPlainText().toStdString();
+    }
+    if (auto* label = qobject_cast<QLabel*>(control)) return label->text().toStdString();
+    return {};
+  }
+
+  // Types into a card box as the operator would have, replacing its text.
+  static void TypeIntoCard(const MainWindow& window, const CardTextControl& card,
+                           const std::string& text) {
+    QWidget* control = Find<QWidget>(window, card.control);
+    if (auto* line = qobject_cast<QLineEdit*>(control)) line->setText(QString::fromStdString(text));
+    if (auto* multi = qobject_cast<QPlainTextEdit*>(control)) {
+      multi->setPlainText(QString::fromStdString(text));
+    }
+  }
+
+  static QTreeView& PersonList(const MainWindow& window) {
+    return *Find<QTreeView>(window, "personList");
+  }
+  static QTreeView& LogList(const MainWindow& window) {
+    return *Find<QTreeView>(window, "logList");
+  }
+
+  static void SelectPersonRow(const MainWindow& window, int row) {
+    QTreeView& list = PersonList(window);
+    list.setCurrentIndex(list.model()->index(row, 1));
+  }
+
+ protected:
   std::filesystem::path DatabaseFile() const { return folder / PersonnelDatabase::kFileName; }
 
   // Writes persons and log entries into the database file before a window opens it.
@@ -74,23 +163,6 @@ class MainWindowFixture : public ::testing::Test {
   }
 
   std::unique_ptr<MainWindow> OpenWindow() { return std::make_unique<MainWindow>(session); }
-
-  template <typename T>
-  static T* Find(const MainWindow& window, const char* name) {
-    T* control = window.findChild<T*>(QString::fromUtf8(name));
-    EXPECT_NE(control, nullptr) << name;
-    return control;
-  }
-
-  static QTreeView& PersonList(const MainWindow& window) {
-    return *Find<QTreeView>(window, "personList");
-  }
-  static QTreeView& LogList(const MainWindow& window) { return *Find<QTreeView>(window, "logList"); }
-
-  static void SelectPersonRow(const MainWindow& window, int row) {
-    QTreeView& list = PersonList(window);
-    list.setCurrentIndex(list.model()->index(row, 1));
-  }
 
   // A second connection to the file, as another program would open it: used to read
   // what the window wrote and to damage the file behind the window's back.
@@ -111,7 +183,8 @@ class MainWindowFixture : public ::testing::Test {
         if (set.ColumnIndex(name) >= 0) row[name] = set.Text(name);
       };
       for (const PersonColumnInfo& column : kPersonColumns) read(column.name);
-      for (const char* name : {"编号", "回收时间", "操作方式", "被操作资料", "被操作时间"}) read(name);
+      for (const char* name : {"编号", "回收时间", "操作方式", "被操作资料", "被操作时间"})
+        read(name);
       rows.push_back(std::move(row));
     }
     return rows;

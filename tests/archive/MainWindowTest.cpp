@@ -1,5 +1,3 @@
-#include "archive/MainWindow.h"
-
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -18,6 +16,7 @@
 
 #include "app/AppSettingsFile.h"
 #include "archive/EditRecordWindow.h"
+#include "archive/MainWindow.h"
 #include "archive/MainWindowFixture.h"
 #include "platform/IniFile.h"
 
@@ -46,13 +45,20 @@ struct Place {
 
 // Controls that keep their designed place after the window has laid itself out.
 const Place kDesignedPlaces[] = {
-    {"卷帘式菜单1", {0, 0, 103, 664}},      {"topBannerPicture", {2, 18, 992, 88}},
-    {"rightBannerPicture", {882, 106, 120, 600}}, {"透明标签1", {298, 282, 376, 152}},
-    {"标签2", {3, 21, 991, 653}},           {"标签43", {2, 23, 992, 24}},
-    {"recordCard", {2, 50, 856, 616}},      {"rightBanner1Picture", {858, 50, 136, 344}},
-    {"rightBanner2Picture", {858, 394, 136, 272}}, {"分组框13", {0, 10, 472, 624}},
-    {"分组框3", {469, -1, 388, 624}},       {"cardHeadPhoto", {152, 15, 142, 136}},
-    {"cardIdFrontPhoto", {82, 159, 296, 184}}, {"cardIdBackPhoto", {82, 348, 298, 184}},
+    {"卷帘式菜单1", {0, 0, 103, 664}},
+    {"topBannerPicture", {2, 18, 992, 88}},
+    {"rightBannerPicture", {882, 106, 120, 600}},
+    {"透明标签1", {298, 282, 376, 152}},
+    {"标签2", {3, 21, 991, 653}},
+    {"标签43", {2, 23, 992, 24}},
+    {"recordCard", {2, 50, 856, 616}},
+    {"rightBanner1Picture", {858, 50, 136, 344}},
+    {"rightBanner2Picture", {858, 394, 136, 272}},
+    {"分组框13", {0, 10, 472, 624}},
+    {"分组框3", {469, -1, 388, 624}},
+    {"cardHeadPhoto", {152, 15, 142, 136}},
+    {"cardIdFrontPhoto", {82, 159, 296, 184}},
+    {"cardIdBackPhoto", {82, 348, 298, 184}},
 };
 
 TEST_F(MainWindowTest, OpensAtItsPlaceOnTheStandardPageWithBothListsHidden) {
@@ -70,9 +76,10 @@ TEST_F(MainWindowTest, OpensAtItsPlaceOnTheStandardPageWithBothListsHidden) {
   for (const Place& place : kDesignedPlaces) {
     EXPECT_EQ(Find<QWidget>(*window, place.control)->geometry(), place.rect) << place.control;
   }
-  EXPECT_EQ(Find<QLabel>(*window, "标签43")->text(),
-            "以   下   信   息      ，请   慎  重   处   理   。  工   作   人   员   切   勿   向   不  "
-            "相  关   人   员   轻   易   泄   露   资   料");
+  EXPECT_EQ(
+      Find<QLabel>(*window, "标签43")->text(),
+      "以   下   信   息      ，请   慎  重   处   理   。  工   作   人   员   切   勿   向   不  "
+      "相  关   人   员   轻   易   泄   露   资   料");
 }
 
 TEST_F(MainWindowTest, StartFillsTheListsLaysOutTheWindowAndTakesTheSessionTime) {
@@ -90,8 +97,7 @@ TEST_F(MainWindowTest, StartFillsTheListsLaysOutTheWindowAndTakesTheSessionTime)
   EXPECT_EQ(Tabs(*window).size(), client);
   EXPECT_EQ(Find<QLabel>(*window, "标签1")->geometry(), QRect(3, 19, 991, client.height()));
   EXPECT_EQ(PersonList(*window).geometry(), QRect(0, 147, 882, client.height() - 88));
-  EXPECT_EQ(LogList(*window).geometry(),
-            QRect(0, 149, client.width() - 120, client.height() - 88));
+  EXPECT_EQ(LogList(*window).geometry(), QRect(0, 149, client.width() - 120, client.height() - 88));
   EXPECT_EQ(Find<QGroupBox>(*window, "分组框7")->geometry(), QRect(0, 106, 880, 40));
 }
 
@@ -99,6 +105,8 @@ struct BrokenDatabase {
   const char* what;
   std::function<void(const std::filesystem::path& file)> breakFile;
 };
+
+void PrintTo(const BrokenDatabase& broken, std::ostream* out) { *out << broken.what; }
 
 class MainWindowStartFailureTest : public MainWindowTest,
                                    public ::testing::WithParamInterface<BrokenDatabase> {};
@@ -116,8 +124,7 @@ TEST_P(MainWindowStartFailureTest, ReportsOnceAndDoesNothingMore) {
   EXPECT_EQ(LogList(*window).model()->rowCount(), 0);
   EXPECT_EQ(session.sessionTime, "2026-03-01");
   EXPECT_EQ(PersonList(*window).geometry(), QRect(0, 146, 882, 528)) << "laid out";
-  EXPECT_NE(PersonList(*window).palette().color(QPalette::Base), QColor(Qt::red))
-      << "coloured";
+  EXPECT_NE(PersonList(*window).palette().color(QPalette::Base), QColor(Qt::red)) << "coloured";
 
   // Later commands work on the failed connection: the lists stay empty.
   window->RefillPersonList();
@@ -127,19 +134,19 @@ TEST_P(MainWindowStartFailureTest, ReportsOnceAndDoesNothingMore) {
 
 INSTANTIATE_TEST_SUITE_P(
     , MainWindowStartFailureTest,
-    ::testing::Values(
-        BrokenDatabase{"Missing",
-                       [](const std::filesystem::path& file) {
-                         ASSERT_TRUE(std::filesystem::remove(file));
-                       }},
-        BrokenDatabase{"AnotherPassword",
-                       [](const std::filesystem::path& file) {
-                         ASSERT_TRUE(PersonnelDatabase::CreateBlank(file, "not-pastek"));
-                         PersonnelDatabase other;
-                         ASSERT_TRUE(other.Open(file, "not-pastek"));
-                         ASSERT_TRUE(other.InsertPerson(MakePerson("甲")));
-                         ASSERT_TRUE(other.AddLogEntry(MakeLogEntry("甲")));
-                       }}),
+    ::testing::Values(BrokenDatabase{"Missing",
+                                     [](const std::filesystem::path& file) {
+                                       ASSERT_TRUE(std::filesystem::remove(file));
+                                     }},
+                      BrokenDatabase{"AnotherPassword",
+                                     [](const std::filesystem::path& file) {
+                                       ASSERT_TRUE(
+                                           PersonnelDatabase::CreateBlank(file, "not-pastek"));
+                                       PersonnelDatabase other;
+                                       ASSERT_TRUE(other.Open(file, "not-pastek"));
+                                       ASSERT_TRUE(other.InsertPerson(MakePerson("甲")));
+                                       ASSERT_TRUE(other.AddLogEntry(MakeLogEntry("甲")));
+                                     }}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(MainWindowTest, ClosingEndsTheProgramAndDeletingDoesNot) {
@@ -203,10 +210,10 @@ struct ListColumnSpec {
 
 TEST_F(MainWindowTest, ListsHaveTheirColumnsWithTheIdHidden) {
   const std::vector<ListColumnSpec> personColumns = {
-      {"编号", 0},       {"人事名", 50}, {"性别", 50},     {"职位", 50},     {"所属部门", 60},
-      {"身份证", 150},   {"地址", 150},  {"入职时间", 100}, {"操作人", 80},    {"操作IP", 120}};
-  const std::vector<ListColumnSpec> logColumns = {{"编号", 0},      {"操作方式", 80},
-                                                  {"操作人", 80},   {"操作IP", 85},
+      {"编号", 0},     {"人事名", 50}, {"性别", 50},      {"职位", 50},   {"所属部门", 60},
+      {"身份证", 150}, {"地址", 150},  {"入职时间", 100}, {"操作人", 80}, {"操作IP", 120}};
+  const std::vector<ListColumnSpec> logColumns = {{"编号", 0},         {"操作方式", 80},
+                                                  {"操作人", 80},      {"操作IP", 85},
                                                   {"被操作资料", 100}, {"被操作时间", 100}};
   auto window = OpenWindow();
   window->show();
@@ -236,11 +243,16 @@ TEST_F(MainWindowTest, ListsShowEveryRowInTableOrderWithEachColumnInItsCell) {
 
   const QAbstractItemModel& persons = *PersonList(*window).model();
   ASSERT_EQ(persons.rowCount(), 2);
-  const std::vector<std::string> expected = {
-      "1", first[PersonColumn::Name], first[PersonColumn::Sex], first[PersonColumn::Position],
-      first[PersonColumn::Department], first[PersonColumn::IdNumber],
-      first[PersonColumn::Address], first[PersonColumn::EntryDate],
-      first[PersonColumn::Operator], first[PersonColumn::OperatorIp]};
+  const std::vector<std::string> expected = {"1",
+                                             first[PersonColumn::Name],
+                                             first[PersonColumn::Sex],
+                                             first[PersonColumn::Position],
+                                             first[PersonColumn::Department],
+                                             first[PersonColumn::IdNumber],
+                                             first[PersonColumn::Address],
+                                             first[PersonColumn::EntryDate],
+                                             first[PersonColumn::Operator],
+                                             first[PersonColumn::OperatorIp]};
   for (int column = 0; column < 10; ++column) {
     EXPECT_EQ(persons.index(0, column).data().toString().toStdString(), expected[column]);
   }
@@ -248,8 +260,8 @@ TEST_F(MainWindowTest, ListsShowEveryRowInTableOrderWithEachColumnInItsCell) {
 
   const QAbstractItemModel& log = *LogList(*window).model();
   ASSERT_EQ(log.rowCount(), 1);
-  const std::vector<std::string> logCells = {"1", entry.kind, entry.user, entry.ip, entry.subject,
-                                             entry.time};
+  const std::vector<std::string> logCells = {"1",      entry.kind,    entry.user,
+                                             entry.ip, entry.subject, entry.time};
   for (int column = 0; column < 6; ++column) {
     EXPECT_EQ(log.index(0, column).data().toString().toStdString(), logCells[column]);
   }
@@ -286,6 +298,14 @@ TEST_F(MainWindowTest, RefillsShowWhatTheDatabaseHoldsNow) {
   EXPECT_EQ(ListColumn(PersonList(*window), 1), (std::vector<std::string>{"甲", "乙", "丙"}));
 }
 
+TEST_F(MainWindowTest, APersonListRefillLetsPendingWindowEventsRunBeforeItReturns) {
+  auto window = OpenWindow();
+  bool ran = false;
+  QTimer::singleShot(0, window.get(), [&ran] { ran = true; });
+  window->RefillPersonList();
+  EXPECT_TRUE(ran);
+}
+
 TEST_F(MainWindowTest, SelectingARowStoresItsHiddenIdWhereverTheRowMoves) {
   AddToDatabase({MakePerson("甲"), MakePerson("乙"), MakePerson("丙")});
   auto window = OpenWindow();
@@ -316,6 +336,8 @@ struct ClearLogCase {
   int logRowsShown;
 };
 
+void PrintTo(const ClearLogCase& clear, std::ostream* out) { *out << clear.what; }
+
 class MainWindowClearLogTest : public MainWindowTest,
                                public ::testing::WithParamInterface<ClearLogCase> {};
 
@@ -344,12 +366,17 @@ const Box kConfirmClearLog{"确认清空操作记录？", Dialogs::kQuestionIcon
 
 INSTANTIATE_TEST_SUITE_P(
     , MainWindowClearLogTest,
-    ::testing::Values(
-        ClearLogCase{"Yes", Dialogs::kAnswerYes, false,
-                     {kConfirmClearLog, {"执行成功", Dialogs::kPlain}}, 0},
-        ClearLogCase{"No", Dialogs::kAnswerNo, false, {kConfirmClearLog}, 2},
-        ClearLogCase{"Failure", Dialogs::kAnswerYes, true,
-                     {kConfirmClearLog, {"执行失败，错误代码07", Dialogs::kPlain}}, 2}),
+    ::testing::Values(ClearLogCase{"Yes",
+                                   Dialogs::kAnswerYes,
+                                   false,
+                                   {kConfirmClearLog, {"执行成功", Dialogs::kPlain}},
+                                   0},
+                      ClearLogCase{"No", Dialogs::kAnswerNo, false, {kConfirmClearLog}, 2},
+                      ClearLogCase{"Failure",
+                                   Dialogs::kAnswerYes,
+                                   true,
+                                   {kConfirmClearLog, {"执行失败，错误代码07", Dialogs::kPlain}},
+                                   2}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // ---------------------------------------------------------------- menus and side menu
@@ -637,7 +664,8 @@ TEST_F(MainWindowCommandTest, SideMenuHasItsGroupsAndItems) {
       shown.emplace_back(group, item, items.item(item)->text());
     }
   }
-  for (const SideMenuCase& item : kSideMenu) expected.emplace_back(item.group, item.item, item.caption);
+  for (const SideMenuCase& item : kSideMenu)
+    expected.emplace_back(item.group, item.item, item.caption);
   EXPECT_EQ(shown, expected);
 }
 
@@ -698,8 +726,8 @@ TEST_F(MainWindowCommandTest, TheEditWindowOpensOnceBesideTheMainWindow) {
 TEST_F(MainWindowCommandTest, RightClicksPopUpTheRecordAndRefreshMenus) {
   auto window = OpenWindow();
   window->show();
-  for (const auto& [list, menu] : {std::pair{"personList", "recordMenu"},
-                                   std::pair{"logList", "refreshMenu"}}) {
+  for (const auto& [list, menu] :
+       {std::pair{"personList", "recordMenu"}, std::pair{"logList", "refreshMenu"}}) {
     SCOPED_TRACE(list);
     auto* popup = Find<QMenu>(*window, menu);
     ASSERT_FALSE(popup->isVisible());

@@ -191,6 +191,10 @@ TEST_F(NewRecordWindowTest, WindowShowsItsControlsWhereTheOperatorExpectsThem) {
   EXPECT_EQ(Control<QPushButton>(window, "按钮2").text(), "重新编辑");
   EXPECT_EQ(Control<QLabel>(window, "标签1").text(), "新的人事档");
   for (const Input& input : kInputs) EXPECT_EQ(TextOf(window, input.control), "") << input.control;
+  // The blank database has no departments; the operator may type one.
+  QComboBox& departments = Control<QComboBox>(window, "岗位");
+  EXPECT_TRUE(departments.isEditable());
+  EXPECT_EQ(departments.count(), 0);
 }
 
 TEST_F(NewRecordWindowTest, SaveStoresTheFormLogsItAndOnYesRefillsTheMainWindow) {

@@ -145,6 +145,25 @@ TEST_F(DatabaseTest, CreateWithoutTableStillGivesAnOpenableFile) {
   EXPECT_TRUE(db.Open(file, "pw"));
 }
 
+TEST_F(DatabaseTest, OpensAFileWrittenWithTheEngineDefaults) {
+  // As the sqlcipher shell writes it: a key and nothing else.
+  fs::path file = PathOf("shell.db");
+  sqlite3* connection = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(file.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                            nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_key(connection, "shell", 5), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(connection, "CREATE TABLE t (a); INSERT INTO t VALUES ('外来');", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(connection);
+
+  Database db;
+  EXPECT_FALSE(db.Open(file, "Shell"));
+  ASSERT_TRUE(db.Open(file, "shell"));
+  EXPECT_EQ(Column(db.Query("SELECT a FROM t"), 0), std::vector<std::string>{"外来"});
+}
+
 TEST_F(DatabaseTest, CreateRefusesAnExistingFileAndAnEmptyPassword) {
   fs::path existing = PathOf("existing.db");
   WriteBytes(existing, "keep me");

@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <QGroupBox>
+#include <QImage>
+#include <QTabWidget>
+#include <fstream>
+
+#include "archive/MainWindow.h"
+#include "archive/MainWindowFixture.h"
+
+namespace {
+
+constexpr CardPhoto kPhotos[] = {CardPhoto::Head, CardPhoto::IdFront, CardPhoto::IdBack};
+const char* const kPhotoControls[] = {"cardHeadPhoto", "cardIdFrontPhoto", "cardIdBackPhoto"};
+constexpr PersonColumn kPhotoColumns[] = {
+    PersonColumn::HeadPhotoPath, PersonColumn::IdFrontPhotoPath, PersonColumn::IdBackPhotoPath};
+
+class MainWindowRecordCardTest : public MainWindowFixture {
+ protected:
+  // A small picture of one colour in the program folder's Image/; returns its path.
+  std::string WritePicture(const std::string& name, const QColor& colour) {
+    QImage picture(6, 4, QImage::Format_RGB32);
+    picture.fill(colour);
+    const std::filesystem::path path = folder / "Image" / name;
+    EXPECT_TRUE(picture.save(QString::fromStdString(path.string()), "PNG"));
+    return path.string();
+  }
+
+  // A person with three real pictures: red head, green front, blue back.
+  PersonnelRecord PersonWithPictures(const std::string& name) {
+    PersonnelRecord person = MakePerson(name);
+    person[PersonColumn::HeadPhotoPath] = WritePicture(name + "头像.png", Qt::red);
+    person[PersonColumn::IdFrontPhotoPath] = WritePicture(name + "证件一.png", Qt::green);
+    person[PersonColumn::IdBackPhotoPath] = WritePicture(name + "证件二.png", Qt::blue);
+    return person;
+  }
+
+  static QPixmap PictureShown(const MainWindow& window, int photo) {
+    return Find<QLabel>(window, kPhotoControls[photo])->pixmap();
+  }
+
+  // The card shows exactly this person's 31 texts and photo paths.
+  static void ExpectCardShows(const MainWindow& window, const PersonnelRecord& person,
+                              const std::string& recordId) {
+    for (const CardTextControl& card : kCardTextControls) {
+      EXPECT_EQ(CardText(window, card), person[card.column]) << card.control;
+    }
+    for (int photo = 0; photo < 3; ++photo) {
+      EXPECT_EQ(window.CardPhotoPath(kPhotos[photo]), person[kPhotoColumns[photo]]);
+    }
+    EXPECT_EQ(window.CardRecordId(), recordId);
+  }
+
+  static QTabWidget& Tabs(const MainWindow& window) {
+    return *Find<QTabWidget>(window, "modeTabs");
+  }
+};
+
+TEST_F(MainWindowRecordCardTest, CardControlsStandInTheirGroups) {
+  auto window = OpenWindow();
+  auto* card = Find<QGroupBox>(*window, "recordCard");
+  auto* textGroup = Find<QGroupBox>(*window, "分组框13");
+  auto* pictureGroup = Find<QGroupBox>(*window, "分组框3");
+  EXPECT_EQ(card->title(), "");
+  EXPECT_EQ(textGroup->title(), "文字档案");
+  EXPECT_EQ(pictureGroup->title(), "图片档案");
+  EXPECT_EQ(textGroup->parentWidget(), card);
+  EXPECT_EQ(pictureGroup->parentWidget(), card);
+  for (const CardTextControl& control : kCardTextControls) {
+    SCOPED_TRACE(control.control);
+    QWidget* widget = Find<QWidget>(*window, control.control);
+    EXPECT_EQ(widget->parentWidget(), textGroup);
+    EXPECT_EQ(widget->geometry(), control.place);
+    switch (control.kind) {
+      case CardControlKind::Line:
+        EXPECT_TRUE(qobject_cast<QLineEdit*>(widget));
+        break;
+      case CardControlKind::MultiLine:
+        EXPECT_TRUE(qobject_cast<QPlainTextEdit*>(widget));
+        break;
+      case CardControlKind::Label:
+        ASSERT_TRUE(qobject_cast<QLabel*>(widget));
+        // A stored value is shown as it is, never read as markup.
+        EXPECT_EQ(qobject_cast<QLabel*>(widget)->textFormat(), Qt::PlainText);
+        break;
+    }
+  }
+  for (const char* picture : kPhotoControls) {
+    EXPECT_EQ(Find<QLabel>(*window, picture)->parentWidget(), pictureGroup) << picture;
+  }
+}
+
+TEST_F(MainWindowRecordCardTest, ShowFullRecordFillsEveryValueAndPictureOfTheSelectedPerson) {
+  PersonnelRecord second = PersonWithPictures("乙");
+  // Shown exactly as stored: blanks, line breaks and text that looks like markup.
+  second[PersonColumn::Remarks] = " 第一行\n第二行 ";
+  second[PersonColumn::Operator] = "<b>管理员</b>";
+  AddToDatabase({PersonWithPictures("甲"), second});
+  auto window = OpenWindow();
+  SelectPersonRow(*window, 1);
+
+  window->ShowFullRecord();
+
+  EXPECT_EQ(Tabs(*window).currentIndex(), 1);
+  ExpectCardShows(*window, second, "2");
+  const QColor colours[] = {Qt::red, Qt::green, Qt::blue};
+  for (int photo = 0; photo < 3; ++photo) {
+    const QPixmap picture = PictureShown(*window, photo);
+    ASSERT_FALSE(picture.isNull()) << kPhotoControls[photo];
+    EXPECT_EQ(picture.toImage().pixelColor(0, 0), colours[photo]) << kPhotoControls[photo];
+  }
+}
+
+TEST_F(MainWindowRecordCardTest, AFillReplacesTypedTextAndOnlyAFillChangesTheCard) {
+  const PersonnelRecord first = MakePerson("甲");
+  AddToDatabase({first, MakePerson("乙")});
+  auto window = OpenWindow();
+  SelectPersonRow(*window, 0);
+  window->ShowFullRecord();
+
+  for (const CardTextControl& card : kCardTextControls) TypeIntoCard(*window, card, "typed");
+  SelectPersonRow(*window, 1);
+  EXPECT_EQ(CardText(*window, kCardTextControls[0]), "typed") << "a selection alone fills nothing";
+
+  SelectPersonRow(*window, 0);
+  window->FillRecordCard();
+  ExpectCardShows(*window, first, "1");
+}
+
+TEST_F(MainWindowRecordCardTest, WithNothingSelectedThePageSwitchesAndTheCardStaysEmpty) {
+  AddToDatabase({MakePerson("甲")});
+  auto window = OpenWindow();
+  window->ShowFullRecord();
+  EXPECT_EQ(Tabs(*window).currentIndex(), 1);
+  ExpectCardShows(*window, PersonnelRecord{}, "");
+  for (int photo = 0; photo < 3; ++photo) EXPECT_TRUE(PictureShown(*window, photo).isNull());
+}
+
+TEST_F(MainWindowRecordCardTest, APersonWhoIsGoneLeavesTheCardOnTheEarlierPerson) {
+  const PersonnelRecord first = PersonWithPictures("甲");
+  AddToDatabase({first, MakePerson("乙")});
+  auto window = OpenWindow();
+  SelectPersonRow(*window, 0);
+  window->ShowFullRecord();
+
+  SelectPersonRow(*window, 1);
+  ASSERT_EQ(window->Database().RecyclePerson(2, {MakePerson("乙"), kSessionDate}),
+            PersonnelDatabase::RecycleResult::Recycled);
+  window->ShowFullRecord();
+
+  ExpectCardShows(*window, first, "1");
+  for (int photo = 0; photo < 3; ++photo) EXPECT_FALSE(PictureShown(*window, photo).isNull());
+}
+
+TEST_F(MainWindowRecordCardTest, PhotosThatCannotBeReadShowEmptyAndKeepTheirStoredPaths) {
+  PersonnelRecord person = MakePerson("乙");
+  const std::filesystem::path notAPicture = folder / "Image" / "乙证件二.png";
+  std::ofstream(notAPicture) << "not a picture";
+  person[PersonColumn::HeadPhotoPath] = "";
+  person[PersonColumn::IdFrontPhotoPath] = (folder / "Image" / "missing.png").string();
+  person[PersonColumn::IdBackPhotoPath] = notAPicture.string();
+  AddToDatabase({PersonWithPictures("甲"), person});
+  auto window = OpenWindow();
+  SelectPersonRow(*window, 0);
+  window->ShowFullRecord();
+
+  SelectPersonRow(*window, 1);
+  window->ShowFullRecord();
+
+  ExpectCardShows(*window, person, "2");
+  for (int photo = 0; photo < 3; ++photo) {
+    EXPECT_TRUE(PictureShown(*window, photo).isNull()) << kPhotoControls[photo];
+  }
+}
+
+TEST_F(MainWindowRecordCardTest, ColumnsWithoutAValueShowAsEmptyText) {
+  AddToDatabase({PersonWithPictures("甲")});
+  // A file written by another program: no value at all in some columns.
+  ASSERT_TRUE(SecondConnection()
+                  .Execute("UPDATE 全局浏览 SET 备注 = NULL, 操作人 = NULL, 基本头像 = NULL, "
+                           "身份证正面 = NULL, 身份证反面 = NULL")
+                  .ok);
+  auto window = OpenWindow();
+  SelectPersonRow(*window, 0);
+  window->ShowFullRecord();
+
+  PersonnelRecord expected = MakePerson("甲");
+  for (PersonColumn column :
+       {PersonColumn::Remarks, PersonColumn::Operator, PersonColumn::HeadPhotoPath,
+        PersonColumn::IdFrontPhotoPath, PersonColumn::IdBackPhotoPath}) {
+    expected[column] = "";
+  }
+  ExpectCardShows(*window, expected, "1");
+  for (int photo = 0; photo < 3; ++photo) EXPECT_TRUE(PictureShown(*window, photo).isNull());
+}
+
+}  // namespace
