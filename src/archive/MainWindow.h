@@ -70,10 +70,6 @@ class MainWindow : public QMainWindow {
   void OpenEditRecordWindow();
   void ExitFromMenu();
 
- signals:
-  // Commands whose windows live outside the archive; the program wires them.
-  void switchUserRequested();
-
  protected:
   void closeEvent(QCloseEvent* event) override;
 

@@ -104,7 +104,9 @@ constexpr int kCipherPageSize = 4096;
 // opened or does not read with this key and page size (0: the engine's default).
 sqlite3* Connect(const std::filesystem::path& file, const std::string& password, int pageSize) {
   sqlite3* connection = nullptr;
-  if (sqlite3_open_v2(file.c_str(), &connection, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+  // One connection used by one thread: the engine's own locking would only cost time.
+  if (sqlite3_open_v2(file.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                      nullptr) != SQLITE_OK) {
     sqlite3_close_v2(connection);
     return nullptr;
   }
