@@ -1,8 +1,8 @@
 #include "archive/EditRecordWindow.h"
 
-#include <QHeaderView>
 #include <array>
 
+#include "archive/ListColumns.h"
 #include "archive/MainWindow.h"
 #include "archive/PhotoCopies.h"
 #include "archive/RecordForm.h"
@@ -57,10 +57,6 @@ constexpr std::array<FormField, 3> kEditPhotoPaths = {{
 
 const QString kPictureFilter = QStringLiteral("JPG图片(*.JPG)|*.JPG|BMP图片(*.BMP)|*.BMP");
 
-struct ListColumn {
-  const char* header;
-  int width;
-};
 // 编号 shows here, unlike in the main window's list: it is what a row loads.
 constexpr std::array<ListColumn, 7> kRecordListColumns = {{
     {"编号", 50},
@@ -72,27 +68,16 @@ constexpr std::array<ListColumn, 7> kRecordListColumns = {{
     {"地址", 200},
 }};
 
-QStringList RecordListHeaders() {
-  QStringList headers;
-  for (const ListColumn& column : kRecordListColumns) headers << QString::fromUtf8(column.header);
-  return headers;
-}
-
 }  // namespace
 
 EditRecordWindow::EditRecordWindow(MainWindow& main)
     : QWidget(&main, Qt::Window),
       main_(main),
       ui_(std::make_unique<Ui::EditRecordWindow>()),
-      recordListModel_(new TextTableModel(RecordListHeaders(), this)) {
+      recordListModel_(new TextTableModel(ListHeaders(kRecordListColumns), this)) {
   setAttribute(Qt::WA_DeleteOnClose);
   ui_->setupUi(this);
-  ui_->超级列表框1->setModel(recordListModel_);
-  // Each column keeps its width; the list is wide enough for all seven.
-  ui_->超级列表框1->header()->setStretchLastSection(false);
-  for (int column = 0; column < int(kRecordListColumns.size()); ++column) {
-    ui_->超级列表框1->header()->resizeSection(column, kRecordListColumns[column].width);
-  }
+  ShowInList(*ui_->超级列表框1, *recordListModel_, kRecordListColumns);
   connect(ui_->超级列表框1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           &EditRecordWindow::LoadRecordForEdit);
   connect(ui_->按钮2, &QPushButton::clicked, this, &EditRecordWindow::PickEditHeadPhoto);

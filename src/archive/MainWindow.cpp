@@ -2,12 +2,12 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QHeaderView>
 #include <QLayout>
 
 #include "app/AppSettingsFile.h"
 #include "app/SystemSettings.h"
 #include "archive/EditRecordWindow.h"
+#include "archive/ListColumns.h"
 #include "archive/NewRecordWindow.h"
 #include "archive/RecordId.h"
 #include "archive/TextTableModel.h"
@@ -18,11 +18,6 @@
 #include "ui_MainWindow.h"
 
 namespace {
-
-struct ListColumn {
-  const char* header;
-  int width;
-};
 
 // Column 0 carries the row's 编号, the key of every command; it is never shown.
 constexpr std::array<ListColumn, 10> kPersonListColumns = {{
@@ -47,32 +42,14 @@ constexpr std::array<ListColumn, 6> kLogListColumns = {{
     {"被操作时间", 100},
 }};
 
-template <size_t N>
-QStringList Headers(const std::array<ListColumn, N>& columns) {
-  QStringList headers;
-  for (const ListColumn& column : columns) headers << QString::fromUtf8(column.header);
-  return headers;
-}
-
-template <size_t N>
-void SetUpList(QTreeView& list, TextTableModel& model, const std::array<ListColumn, N>& columns) {
-  list.setModel(&model);
-  for (int column = 0; column < int(N); ++column) {
-    list.setColumnWidth(column, columns[column].width);
-  }
-  list.setColumnHidden(0, true);
-  // The columns keep their widths: the last one does not grow with the list.
-  list.header()->setStretchLastSection(false);
-}
-
 }  // namespace
 
 MainWindow::MainWindow(Session& session, QWidget* parent)
     : QMainWindow(parent),
       session_(session),
       ui_(std::make_unique<Ui::MainWindow>()),
-      personModel_(new TextTableModel(Headers(kPersonListColumns), this)),
-      logModel_(new TextTableModel(Headers(kLogListColumns), this)) {
+      personModel_(new TextTableModel(ListHeaders(kPersonListColumns), this)),
+      logModel_(new TextTableModel(ListHeaders(kLogListColumns), this)) {
   ui_->setupUi(this);
   // The designed place: uic keeps only the size of a top-level window.
   move(50, 50);
@@ -92,8 +69,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::SetUpLists() {
-  SetUpList(*ui_->personList, *personModel_, kPersonListColumns);
-  SetUpList(*ui_->logList, *logModel_, kLogListColumns);
+  ShowInList(*ui_->personList, *personModel_, kPersonListColumns);
+  ShowInList(*ui_->logList, *logModel_, kLogListColumns);
   connect(ui_->personList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           &MainWindow::StoreSelectedPersonId);
   connect(ui_->personList, &QTreeView::activated, this, &MainWindow::LoadSelectedRecordDetails);

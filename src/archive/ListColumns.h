@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QStringList>
+#include <span>
+
+class QTreeView;
+class TextTableModel;
+
+// A column of a list: its header and its width in pixels; width 0 hides the column.
+struct ListColumn {
+  const char* header;
+  int width;
+};
+
+QStringList ListHeaders(std::span<const ListColumn> columns);
+
+// Shows `model` in `list` with the columns' widths. No column stretches, so each keeps
+// the width it was given.
+void ShowInList(QTreeView& list, TextTableModel& model, std::span<const ListColumn> columns);
