@@ -1,6 +1,7 @@
 #include "accounts/LoginWindow.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -121,4 +122,9 @@ bool LoginWindow::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void LoginWindow::closeEvent(QCloseEvent* event) {
+  event->accept();
+  ExitProgram(0);
 }

@@ -35,6 +35,9 @@ class LoginWindow : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // The window has no frame, but a window manager can still close it (Alt+F4): that
+  // ends the program like "关闭", rather than leaving it running with no window.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void StartLoginWindow();

@@ -223,6 +223,14 @@ TEST_F(LoginWindowTest, EmptyStoreSignsNobodyInAndSaysNothing) {
   EXPECT_TRUE(dialogs_.Boxes().empty());
 }
 
+TEST_F(LoginWindowTest, ClosingTheWindowEndsTheProgramButHidingItDoesNot) {
+  auto window = Open();
+  window->hide();
+  EXPECT_TRUE(exitCodes_.empty());
+  window->close();
+  EXPECT_EQ(exitCodes_, std::vector<int>{0});
+}
+
 TEST_F(LoginWindowTest, CloseAndVersionLabelsEndTheProgram) {
   for (const char* label : {"透明标签1", "透明标签5"}) {
     exitCodes_.clear();
