@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -174,8 +175,7 @@ BENCHMARK(BM_ReadBothTables)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Min
 
 // --- the lists of a shown main window ---
 
-// Touches the database between two fills, so each fill reads the tables again instead
-// of keeping the rows it holds.
+// Changes one person to itself: enough for the lists to read the tables again.
 void ChangeArchive(MainWindow& window) {
   PersonnelDatabase& database = window.Database();
   const std::optional<PersonnelRecord> first = database.FindPerson(1);
@@ -191,47 +191,42 @@ std::unique_ptr<MainWindow> ShownWindow(Archive& archive, int sideMenuItem) {
   return window;
 }
 
+// Times `refill` on `window`, with the database touched between two fills so that each
+// fill reads the tables again instead of keeping the rows it holds.
+void MeasureRefills(benchmark::State& state, MainWindow& window,
+                    const std::function<void(MainWindow&)>& refill) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    ChangeArchive(window);
+    state.ResumeTiming();
+    refill(window);
+  }
+  NameArchive(state);
+  ReportPeakMemory(state);
+}
+
 // A person-list refill also refills the log list; the view lays out its rows while the
 // refill lets pending events run.
 void BM_RefillPersonList(benchmark::State& state) {
   auto window = ShownWindow(ArchiveFor(state), 0);
-  for (auto _ : state) {
-    state.PauseTiming();
-    ChangeArchive(*window);
-    state.ResumeTiming();
-    window->RefillPersonList();
-  }
-  NameArchive(state);
-  ReportPeakMemory(state);
+  MeasureRefills(state, *window, &MainWindow::RefillPersonList);
 }
 BENCHMARK(BM_RefillPersonList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // The same on a window that was never shown: the fill without the painting of the rows.
 void BM_RefillPersonListNotShown(benchmark::State& state) {
   auto window = std::make_unique<MainWindow>(ArchiveFor(state).ArchiveSession());
-  for (auto _ : state) {
-    state.PauseTiming();
-    ChangeArchive(*window);
-    state.ResumeTiming();
-    window->RefillPersonList();
-  }
-  NameArchive(state);
-  ReportPeakMemory(state);
+  MeasureRefills(state, *window, &MainWindow::RefillPersonList);
 }
 BENCHMARK(BM_RefillPersonListNotShown)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // Events are let run after the refill so the view's own work on the new rows counts.
 void BM_RefillOperationLogList(benchmark::State& state) {
   auto window = ShownWindow(ArchiveFor(state), 1);
-  for (auto _ : state) {
-    state.PauseTiming();
-    ChangeArchive(*window);
-    state.ResumeTiming();
-    window->RefillOperationLogList();
+  MeasureRefills(state, *window, [](MainWindow& shown) {
+    shown.RefillOperationLogList();
     QCoreApplication::processEvents();
-  }
-  NameArchive(state);
-  ReportPeakMemory(state);
+  });
 }
 BENCHMARK(BM_RefillOperationLogList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
 
