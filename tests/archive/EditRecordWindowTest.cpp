@@ -1,17 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
-#include <QImage>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
 #include <filesystem>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,6 +19,7 @@
 #include "platform/LocalIp.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempProgramFolder.h"
+#include "support/WidgetDriving.h"
 
 namespace fs = std::filesystem;
 using Box = ScriptedDialogs::Box;
@@ -80,36 +77,6 @@ const Slot kSlots[] = {kHead, kIdFront, kIdBack};
 
 const QString kPictureFilter = "JPG图片(*.JPG)|*.JPG|BMP图片(*.BMP)|*.BMP";
 
-template <typename T>
-T& Control(QWidget& parent, const char* name) {
-  T* control = parent.findChild<T*>(QString::fromUtf8(name));
-  if (!control) throw std::runtime_error(std::string("no control ") + name);
-  return *control;
-}
-
-QString TextOf(QWidget& form, const char* name) {
-  QWidget& control = Control<QWidget>(form, name);
-  if (auto* edit = qobject_cast<QLineEdit*>(&control)) return edit->text();
-  return qobject_cast<QPlainTextEdit*>(&control)->toPlainText();
-}
-
-void Type(QWidget& form, const char* name, const QString& text) {
-  QWidget& control = Control<QWidget>(form, name);
-  if (auto* edit = qobject_cast<QLineEdit*>(&control)) {
-    edit->setText(text);
-  } else {
-    qobject_cast<QPlainTextEdit*>(&control)->setPlainText(text);
-  }
-}
-
-void Click(QWidget& window, const char* button) {
-  QTest::mouseClick(&Control<QPushButton>(window, button), Qt::LeftButton);
-}
-
-bool ShowsPicture(QWidget& window, const char* picture) {
-  return !Control<QLabel>(window, picture).pixmap().isNull();
-}
-
 class EditRecordWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -120,13 +87,10 @@ class EditRecordWindowTest : public ::testing::Test {
   }
   void TearDown() override { SetLocalIpSource({}); }
 
-  // A real picture file outside the program's Image/ folder.
+  // A real picture file outside the program's Image/ folder, of a colour of its own.
   std::string PictureFile(const std::string& name) {
-    QImage image(12, 8, QImage::Format_RGB32);
-    image.fill(QColor::fromRgb(uint(std::hash<std::string>{}(name))));
-    const fs::path path = folder / "Gdocumentation" / name;
-    EXPECT_TRUE(image.save(QString::fromStdString(path.string()), "BMP"));
-    return path.string();
+    return WritePicture(folder / "Gdocumentation" / name,
+                        QColor::fromRgb(uint(std::hash<std::string>{}(name))), "BMP");
   }
 
   // A person entered as the new-record window enters one: copies of three pictures in

@@ -23,6 +23,7 @@
 #include "platform/ProgramExit.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempProgramFolder.h"
+#include "support/WidgetDriving.h"
 
 inline constexpr const char* kSessionDate = "2026-03-14";
 
@@ -117,24 +118,17 @@ class MainWindowFixture : public ::testing::Test {
     return control;
   }
 
-  // The text a card control shows; empty text when it is missing or of another kind.
+  // The text a card control shows.
   static std::string CardText(const MainWindow& window, const CardTextControl& card) {
-    QWidget* control = Find<QWidget>(window, card.control);
-    if (auto* line = qobject_cast<QLineEdit*>(control)) return line->text().toStdString();
-    if (auto* multi = qobject_cast<QPlainTextEdit*>(control)) {
-      return multi->toPlainText().toStdString();
-    }
-    if (auto* label = qobject_cast<QLabel*>(control)) return label->text().toStdString();
-    return {};
+    return TextOf(window, card.control).toStdString();
   }
 
-  // Types into a card box as the operator would have, replacing its text.
+  // Types into a card box as the operator would have, replacing its text; the two labels
+  // take no typing.
   static void TypeIntoCard(const MainWindow& window, const CardTextControl& card,
                            const std::string& text) {
-    QWidget* control = Find<QWidget>(window, card.control);
-    if (auto* line = qobject_cast<QLineEdit*>(control)) line->setText(QString::fromStdString(text));
-    if (auto* multi = qobject_cast<QPlainTextEdit*>(control)) {
-      multi->setPlainText(QString::fromStdString(text));
+    if (card.kind != CardControlKind::Label) {
+      Type(window, card.control, QString::fromStdString(text));
     }
   }
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QGroupBox>
-#include <QImage>
 #include <QTabWidget>
 #include <fstream>
 
@@ -17,21 +16,15 @@ constexpr PersonColumn kPhotoColumns[] = {
 
 class MainWindowRecordCardTest : public MainWindowFixture {
  protected:
-  // A small picture of one colour in the program folder's Image/; returns its path.
-  std::string WritePicture(const std::string& name, const QColor& colour) {
-    QImage picture(6, 4, QImage::Format_RGB32);
-    picture.fill(colour);
-    const std::filesystem::path path = folder / "Image" / name;
-    EXPECT_TRUE(picture.save(QString::fromStdString(path.string()), "PNG"));
-    return path.string();
-  }
-
   // A person with three real pictures: red head, green front, blue back.
   PersonnelRecord PersonWithPictures(const std::string& name) {
     PersonnelRecord person = MakePerson(name);
-    person[PersonColumn::HeadPhotoPath] = WritePicture(name + "头像.png", Qt::red);
-    person[PersonColumn::IdFrontPhotoPath] = WritePicture(name + "证件一.png", Qt::green);
-    person[PersonColumn::IdBackPhotoPath] = WritePicture(name + "证件二.png", Qt::blue);
+    person[PersonColumn::HeadPhotoPath] =
+        WritePicture(folder / "Image" / (name + "头像.png"), Qt::red, "PNG");
+    person[PersonColumn::IdFrontPhotoPath] =
+        WritePicture(folder / "Image" / (name + "证件一.png"), Qt::green, "PNG");
+    person[PersonColumn::IdBackPhotoPath] =
+        WritePicture(folder / "Image" / (name + "证件二.png"), Qt::blue, "PNG");
     return person;
   }
 

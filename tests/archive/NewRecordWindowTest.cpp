@@ -1,15 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -19,6 +16,7 @@
 #include "platform/Files.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempProgramFolder.h"
+#include "support/WidgetDriving.h"
 
 namespace fs = std::filesystem;
 using Box = ScriptedDialogs::Box;
@@ -72,50 +70,14 @@ const Slot kHead{"图片框1", "编辑框7", "按钮5"};
 const Slot kIdFront{"图片框2", "编辑框2", "按钮4"};
 const Slot kIdBack{"图片框3", "编辑框9", "按钮6"};
 
-template <typename T>
-T& Control(QWidget& parent, const char* name) {
-  T* control = parent.findChild<T*>(QString::fromUtf8(name));
-  if (!control) throw std::runtime_error(std::string("no control ") + name);
-  return *control;
-}
-
-QString TextOf(QWidget& form, const char* name) {
-  QWidget& control = Control<QWidget>(form, name);
-  if (auto* edit = qobject_cast<QLineEdit*>(&control)) return edit->text();
-  if (auto* multiLine = qobject_cast<QPlainTextEdit*>(&control)) return multiLine->toPlainText();
-  return qobject_cast<QComboBox*>(&control)->currentText();
-}
-
-void Type(QWidget& form, const char* name, const QString& text) {
-  QWidget& control = Control<QWidget>(form, name);
-  if (auto* edit = qobject_cast<QLineEdit*>(&control)) {
-    edit->setText(text);
-  } else if (auto* multiLine = qobject_cast<QPlainTextEdit*>(&control)) {
-    multiLine->setPlainText(text);
-  } else {
-    qobject_cast<QComboBox*>(&control)->setEditText(text);
-  }
-}
-
-void Click(QWidget& window, const char* button) {
-  QTest::mouseClick(&Control<QPushButton>(window, button), Qt::LeftButton);
-}
-
-bool ShowsPicture(QWidget& window, const char* picture) {
-  return !Control<QLabel>(window, picture).pixmap().isNull();
-}
-
 const QString kValidId = QStringLiteral("110101199001011234");
 
 class NewRecordWindowTest : public ::testing::Test {
  protected:
   // A real picture file outside the program's Image/ folder.
   QString PictureFile(const QString& name, Qt::GlobalColor colour) {
-    QImage image(12, 8, QImage::Format_RGB32);
-    image.fill(colour);
-    const QString path = QString::fromStdString((folder / "Gdocumentation").string()) + "/" + name;
-    EXPECT_TRUE(image.save(path, "BMP"));
-    return path;
+    return QString::fromStdString(
+        WritePicture(folder / "Gdocumentation" / name.toStdString(), colour, "BMP"));
   }
 
   void Pick(QWidget& window, const Slot& slot, const QString& file) {

@@ -1,0 +1,49 @@
+#include "support/WidgetDriving.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+QString TextOf(const QWidget& form, const char* name) {
+  QWidget& control = Control<QWidget>(form, name);
+  if (auto* edit = qobject_cast<QLineEdit*>(&control)) return edit->text();
+  if (auto* multiLine = qobject_cast<QPlainTextEdit*>(&control)) return multiLine->toPlainText();
+  if (auto* combo = qobject_cast<QComboBox*>(&control)) return combo->currentText();
+  if (auto* label = qobject_cast<QLabel*>(&control)) return label->text();
+  throw std::runtime_error(std::string("no text in control ") + name);
+}
+
+void Type(const QWidget& form, const char* name, const QString& text) {
+  QWidget& control = Control<QWidget>(form, name);
+  if (auto* edit = qobject_cast<QLineEdit*>(&control)) {
+    edit->setText(text);
+  } else if (auto* multiLine = qobject_cast<QPlainTextEdit*>(&control)) {
+    multiLine->setPlainText(text);
+  } else if (auto* combo = qobject_cast<QComboBox*>(&control)) {
+    combo->setEditText(text);
+  } else {
+    throw std::runtime_error(std::string("cannot type into control ") + name);
+  }
+}
+
+void Click(const QWidget& window, const char* button) {
+  QTest::mouseClick(&Control<QPushButton>(window, button), Qt::LeftButton);
+}
+
+bool ShowsPicture(const QWidget& window, const char* picture) {
+  return !Control<QLabel>(window, picture).pixmap().isNull();
+}
+
+std::string WritePicture(const std::filesystem::path& file, const QColor& colour,
+                         const char* format) {
+  QImage image(12, 8, QImage::Format_RGB32);
+  image.fill(colour);
+  EXPECT_TRUE(image.save(QString::fromStdString(file.string()), format)) << file;
+  return file.string();
+}
