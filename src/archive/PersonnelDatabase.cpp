@@ -88,11 +88,18 @@ TextTable ReadTable(RecordSet rows, int columnCount, int64_t rowsAtMost) {
   return table;
 }
 
-// 编号 is never given twice, so the span between the lowest and highest id bounds the
-// number of rows; each end is one look into the key, not a pass over the table.
-int64_t IdSpan(Database& db, std::string_view sql) {
-  RecordSet span = db.Query(sql);
-  return span.AtEnd() ? 0 : span.Integer("span");
+// Every row of `table` in the order of 编号, with `columns` ("编号, ..."), read in one
+// pass; both names are this file's own constants, never typed text.
+// 编号 is never given twice, so the span between its lowest and highest value bounds
+// the number of rows; each end is one look into the key, not a pass over the table.
+TextTable ReadWholeTable(Database& db, const std::string& table, const std::string& columns,
+                         int columnCount) {
+  RecordSet span = db.Query("SELECT (SELECT max(编号) FROM " + table +
+                            ") - (SELECT min(编号) FROM " + table + ") + 1 AS span");
+  const int64_t rowsAtMost = span.AtEnd() ? 0 : span.Integer("span");
+  span.Close();
+  return ReadTable(db.Query("SELECT " + columns + " FROM " + table + " ORDER BY 编号"), columnCount,
+                   rowsAtMost);
 }
 
 std::filesystem::path TemporarySibling(const std::filesystem::path& file) {
@@ -146,12 +153,9 @@ bool PersonnelDatabase::IsOpen() const { return db_.IsOpen(); }
 uint64_t PersonnelDatabase::ChangeStamp() { return db_.ChangeStamp(); }
 
 TextTable PersonnelDatabase::PersonListRows() {
-  int64_t rowsAtMost = IdSpan(
-      db_,
-      "SELECT (SELECT max(编号) FROM 全局浏览) - (SELECT min(编号) FROM 全局浏览) + 1 AS span");
-  return ReadTable(db_.Query("SELECT 编号, 人事名, 性别, 身份, 所属部门, 身份证, 地址, 被记录时间, "
-                             "操作人, 操作IP FROM 全局浏览 ORDER BY 编号"),
-                   10, rowsAtMost);
+  return ReadWholeTable(
+      db_, "全局浏览",
+      "编号, 人事名, 性别, 身份, 所属部门, 身份证, 地址, 被记录时间, 操作人, 操作IP", 10);
 }
 
 std::optional<PersonnelRecord> PersonnelDatabase::FindPerson(int64_t id) {
@@ -241,12 +245,8 @@ bool PersonnelDatabase::IsPhotoPathInUse(const std::string& path) {
 }
 
 TextTable PersonnelDatabase::OperationLogRows() {
-  int64_t rowsAtMost = IdSpan(
-      db_,
-      "SELECT (SELECT max(编号) FROM 操作记录) - (SELECT min(编号) FROM 操作记录) + 1 AS span");
-  return ReadTable(db_.Query("SELECT 编号, 操作方式, 操作人, 操作IP, 被操作资料, 被操作时间 "
-                             "FROM 操作记录 ORDER BY 编号"),
-                   6, rowsAtMost);
+  return ReadWholeTable(db_, "操作记录", "编号, 操作方式, 操作人, 操作IP, 被操作资料, 被操作时间",
+                        6);
 }
 
 bool PersonnelDatabase::AddLogEntry(const OperationLogEntry& entry) {
