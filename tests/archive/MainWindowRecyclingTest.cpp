@@ -10,12 +10,12 @@ namespace {
 
 using Box = ScriptedDialogs::Box;
 
-const Box kConfirmRecycle{"确定要删除该人员档案？", Dialogs::kQuestionIcon | Dialogs::kYesNo};
-const Box kRecycled{"回收成功", Dialogs::kPlain};
-const Box kRecycleFailed{"回收失败", Dialogs::kPlain};
-const Box kDeleteFailed{"操作记录失败...，错误代码06", Dialogs::kErrorIcon};
-const Box kConfirmClear{"清空后不可恢复？", Dialogs::kQuestionIcon | Dialogs::kYesNo};
-const Box kClearFailed{"清空失败，错误代码09", Dialogs::kErrorIcon};
+const Box kConfirmRecycle{"确定要删除该人员档案？", BoxStyle::QuestionIcon | BoxStyle::YesNo};
+const Box kRecycled{"回收成功", BoxStyle::Plain};
+const Box kRecycleFailed{"回收失败", BoxStyle::Plain};
+const Box kDeleteFailed{"操作记录失败...，错误代码06", BoxStyle::ErrorIcon};
+const Box kConfirmClear{"清空后不可恢复？", BoxStyle::QuestionIcon | BoxStyle::YesNo};
+const Box kClearFailed{"清空失败，错误代码09", BoxStyle::ErrorIcon};
 
 // Where each value of a recycled copy comes from, on page 0 (the person list) and on
 // page 1 (the record card).
@@ -135,7 +135,7 @@ TEST_F(MainWindowRecyclingTest, FromTheListCopiesTheRowsCellsAndTheDetailsReadAf
   // The log list is the one on show; the command still acts on the person list's row.
   window->DispatchSideMenuItem(0, 1);
   freshIp = "172.16.0.9";
-  ExpectBoxes({Dialogs::kAnswerYes, Dialogs::kAnswerOk});
+  ExpectBoxes({BoxAnswer::Yes, BoxAnswer::Ok});
 
   window->RecycleSelectedRecord();
 
@@ -177,7 +177,7 @@ TEST_F(MainWindowRecyclingTest, FromTheCardCopiesTheCardAsItStandsSignedByTheOpe
   // The card, not the selection, names the person.
   SelectPersonRow(*window, 0);
   freshIp = "172.16.0.9";
-  ExpectBoxes({Dialogs::kAnswerYes, Dialogs::kAnswerOk});
+  ExpectBoxes({BoxAnswer::Yes, BoxAnswer::Ok});
 
   window->RecycleSelectedRecord();
 
@@ -231,7 +231,7 @@ TEST_P(MainWindowRecycleNoTest, AnsweringNoChangesNothing) {
   ASSERT_TRUE(window->Database().InsertPerson(MakePerson("丙")));
   const Tables before = ReadTables();
   dialogs.ClearBoxes();
-  ExpectBoxes({Dialogs::kAnswerNo});
+  ExpectBoxes({BoxAnswer::No});
 
   window->RecycleSelectedRecord();
 
@@ -259,7 +259,7 @@ TEST_P(MainWindowNothingToRecycleTest, RefusesWithoutAskingAndChangesNothing) {
   const Tables before = ReadTables();
   const std::vector<std::string> listed = ListColumn(PersonList(*window), 1);
   dialogs.ClearBoxes();
-  ExpectBoxes({Dialogs::kAnswerOk});
+  ExpectBoxes({BoxAnswer::Ok});
 
   window->RecycleSelectedRecord();
 
@@ -296,7 +296,7 @@ TEST_F(MainWindowRecyclingTest, AFailedCopyKeepsThePersonAndRefillsTheLists) {
   // 人事名 takes at most 50 characters: the copy is refused.
   TypeIntoCard(*window, kCardTextControls[0], std::string(51, 'x'));
   ASSERT_TRUE(window->Database().InsertPerson(MakePerson("乙")));
-  ExpectBoxes({Dialogs::kAnswerYes, Dialogs::kAnswerOk});
+  ExpectBoxes({BoxAnswer::Yes, BoxAnswer::Ok});
 
   window->RecycleSelectedRecord();
 
@@ -310,7 +310,7 @@ TEST_F(MainWindowRecyclingTest, ASecondRecycleOfTheCardFailsItsDeleteAndKeepsNoS
   AddToDatabase({MakePerson("甲")});
   auto window = OpenWindow();
   FillCardAndType(*window, 0);
-  ExpectBoxes({Dialogs::kAnswerYes, Dialogs::kAnswerOk, Dialogs::kAnswerYes, Dialogs::kAnswerOk});
+  ExpectBoxes({BoxAnswer::Yes, BoxAnswer::Ok, BoxAnswer::Yes, BoxAnswer::Ok});
 
   window->RecycleSelectedRecord();
   window->RecycleSelectedRecord();
@@ -326,7 +326,7 @@ TEST_F(MainWindowRecyclingTest, APersonWithQuotesInTheDataIsRecycled) {
   AddToDatabase({MakePerson("O'Brien")});
   auto window = OpenWindow();
   SelectPersonRow(*window, 0);
-  ExpectBoxes({Dialogs::kAnswerYes, Dialogs::kAnswerOk});
+  ExpectBoxes({BoxAnswer::Yes, BoxAnswer::Ok});
 
   window->RecycleSelectedRecord();
 
@@ -345,7 +345,7 @@ TEST_F(MainWindowRecyclingTest, RecyclesOfOneSessionShareItsTime) {
   SetCurrentDateTextSource([] { return std::string("2026-03-15"); });
   for (int recycle = 0; recycle < 2; ++recycle) {
     SelectPersonRow(*window, 0);
-    ExpectBoxes({Dialogs::kAnswerYes, Dialogs::kAnswerOk});
+    ExpectBoxes({BoxAnswer::Yes, BoxAnswer::Ok});
     window->RecycleSelectedRecord();
   }
   const std::vector<Row> bin = TableRows("回收站");
@@ -406,7 +406,7 @@ TEST_P(MainWindowClearArchiveTest, AsksThenClearsAndLogsOrReports) {
   const Tables before = ReadTables();
   freshIp = "172.16.0.9";
   ExpectBoxes({clear.answer});
-  if (clear.boxes.size() > 1) ExpectBoxes({Dialogs::kAnswerOk});
+  if (clear.boxes.size() > 1) ExpectBoxes({BoxAnswer::Ok});
 
   window->ClearPersonnelArchive();
 
@@ -430,10 +430,10 @@ TEST_P(MainWindowClearArchiveTest, AsksThenClearsAndLogsOrReports) {
 INSTANTIATE_TEST_SUITE_P(
     , MainWindowClearArchiveTest,
     ::testing::Values(
-        ClearArchiveCase{"Yes", Dialogs::kAnswerYes, false, {kConfirmClear}, true},
-        ClearArchiveCase{"No", Dialogs::kAnswerNo, false, {kConfirmClear}, false},
+        ClearArchiveCase{"Yes", BoxAnswer::Yes, false, {kConfirmClear}, true},
+        ClearArchiveCase{"No", BoxAnswer::No, false, {kConfirmClear}, false},
         ClearArchiveCase{
-            "Failure", Dialogs::kAnswerYes, true, {kConfirmClear, kClearFailed}, false}),
+            "Failure", BoxAnswer::Yes, true, {kConfirmClear, kClearFailed}, false}),
     [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -119,7 +119,7 @@ TEST_P(MainWindowStartFailureTest, ReportsOnceAndDoesNothingMore) {
   auto window = OpenWindow();
 
   EXPECT_EQ(dialogs.Boxes(),
-            (std::vector<Box>{{"连接失败,数据库文件不存在，错误代码04", Dialogs::kErrorIcon}}));
+            (std::vector<Box>{{"连接失败,数据库文件不存在，错误代码04", BoxStyle::ErrorIcon}}));
   EXPECT_EQ(PersonList(*window).model()->rowCount(), 0);
   EXPECT_EQ(LogList(*window).model()->rowCount(), 0);
   EXPECT_EQ(session.sessionTime, "2026-03-01");
@@ -349,7 +349,7 @@ TEST_P(MainWindowClearLogTest, AsksThenClearsOrReports) {
     ASSERT_TRUE(SecondConnection().Execute("DROP TABLE 操作记录").ok);
   }
   for (size_t box = 0; box < clear.boxes.size(); ++box) {
-    dialogs.ExpectBox(box == 0 ? clear.answer : Dialogs::kAnswerOk);
+    dialogs.ExpectBox(box == 0 ? clear.answer : BoxAnswer::Ok);
   }
 
   window->ClearOperationLog();
@@ -362,20 +362,20 @@ TEST_P(MainWindowClearLogTest, AsksThenClearsOrReports) {
   }
 }
 
-const Box kConfirmClearLog{"确认清空操作记录？", Dialogs::kQuestionIcon | Dialogs::kYesNo};
+const Box kConfirmClearLog{"确认清空操作记录？", BoxStyle::QuestionIcon | BoxStyle::YesNo};
 
 INSTANTIATE_TEST_SUITE_P(
     , MainWindowClearLogTest,
     ::testing::Values(ClearLogCase{"Yes",
-                                   Dialogs::kAnswerYes,
+                                   BoxAnswer::Yes,
                                    false,
-                                   {kConfirmClearLog, {"执行成功", Dialogs::kPlain}},
+                                   {kConfirmClearLog, {"执行成功", BoxStyle::Plain}},
                                    0},
-                      ClearLogCase{"No", Dialogs::kAnswerNo, false, {kConfirmClearLog}, 2},
+                      ClearLogCase{"No", BoxAnswer::No, false, {kConfirmClearLog}, 2},
                       ClearLogCase{"Failure",
-                                   Dialogs::kAnswerYes,
+                                   BoxAnswer::Yes,
                                    true,
-                                   {kConfirmClearLog, {"执行失败，错误代码07", Dialogs::kPlain}},
+                                   {kConfirmClearLog, {"执行失败，错误代码07", BoxStyle::Plain}},
                                    2}),
     [](const auto& info) { return std::string(info.param.what); });
 
@@ -475,9 +475,9 @@ class MainWindowCommandTest : public MainWindowTest {
   static std::vector<Box> ExpectedBoxes(Effect effect) {
     switch (effect) {
       case Effect::RefuseRecycle:
-        return {{"回收失败", Dialogs::kPlain}};
+        return {{"回收失败", BoxStyle::Plain}};
       case Effect::AskClearArchive:
-        return {{"清空后不可恢复？", Dialogs::kQuestionIcon | Dialogs::kYesNo}};
+        return {{"清空后不可恢复？", BoxStyle::QuestionIcon | BoxStyle::YesNo}};
       case Effect::AskClearLog:
         return {kConfirmClearLog};
       default:
@@ -507,7 +507,7 @@ class MainWindowCommandTest : public MainWindowTest {
     const std::vector<Box> boxes = ExpectedBoxes(effect);
     // A question is answered No, so nothing is deleted.
     for (const Box& box : boxes) {
-      dialogs.ExpectBox(box.flags & Dialogs::kYesNo ? Dialogs::kAnswerNo : Dialogs::kAnswerOk);
+      dialogs.ExpectBox(HasButtons(static_cast<BoxStyle>(box.flags), BoxStyle::YesNo) ? BoxAnswer::No : BoxAnswer::Ok);
     }
     const WindowState before = StateOf(*window, "");
 

@@ -87,7 +87,7 @@ class NewRecordWindowTest : public ::testing::Test {
 
   // Saves and answers "操作成功"/"操作失败" and then the question with `answer`.
   void SaveAndAnswer(QWidget& window, int answer) {
-    dialogs.ExpectBox(Dialogs::kAnswerOk);
+    dialogs.ExpectBox(BoxAnswer::Ok);
     dialogs.ExpectBox(answer);
     Click(window, "按钮1");
   }
@@ -185,7 +185,7 @@ TEST_F(NewRecordWindowTest, SaveStoresTheFormLogsItAndOnYesRefillsTheMainWindow)
   for (const Slot& slot : {kHead, kIdFront, kIdBack})
     EXPECT_TRUE(ShowsPicture(window, slot.picture));
 
-  SaveAndAnswer(window, Dialogs::kAnswerYes);
+  SaveAndAnswer(window, BoxAnswer::Yes);
 
   EXPECT_EQ(dialogs.Boxes(), (std::vector<Box>{{"操作成功", 0}, {"是否继续录入？", 36}}));
   const std::vector<PersonnelRecord> persons = Persons();
@@ -238,7 +238,7 @@ TEST_F(NewRecordWindowTest, AnswerOtherThanYesClosesTheWindowAndLeavesTheMainLis
   Type(window, "姓名显示标签", "李四");
   Type(window, "身份证标签", kValidId);
 
-  SaveAndAnswer(window, Dialogs::kAnswerNo);
+  SaveAndAnswer(window, BoxAnswer::No);
 
   EXPECT_FALSE(window.isVisible());
   ASSERT_EQ(Persons().size(), 1u);
@@ -274,7 +274,7 @@ TEST_F(NewRecordWindowTest, IdNumberShorterThanEighteenGbkBytesIsRefusedBeforeAn
     Pick(window, kHead, picture);
 
     if (c.accepted) {
-      SaveAndAnswer(window, Dialogs::kAnswerNo);
+      SaveAndAnswer(window, BoxAnswer::No);
       EXPECT_EQ(dialogs.Boxes(), (std::vector<Box>{{"操作成功", 0}, {"是否继续录入？", 36}}));
       ASSERT_EQ(Persons().size(), personsBefore + 1);
       EXPECT_EQ(Persons().back()[PersonColumn::IdNumber], c.idNumber.toStdString());
@@ -301,7 +301,7 @@ TEST_F(NewRecordWindowTest, QuotesAndPercentSignsInEveryInputAreStoredExactly) {
   const QString idNumber = QStringLiteral("'%' OR 1=1 --%1").arg(kValidId);
   Type(window, "身份证标签", idNumber);
 
-  SaveAndAnswer(window, Dialogs::kAnswerYes);
+  SaveAndAnswer(window, BoxAnswer::Yes);
 
   const std::vector<PersonnelRecord> persons = Persons();
   ASSERT_EQ(persons.size(), 1u);
@@ -329,7 +329,7 @@ TEST_F(NewRecordWindowTest, PersonsOfTheSameNameKeepTheirOwnPhotos) {
     Pick(window, kHead, files[0]);
     Pick(window, kIdFront, files[1]);
     Pick(window, kIdBack, files[2]);
-    SaveAndAnswer(window, Dialogs::kAnswerYes);
+    SaveAndAnswer(window, BoxAnswer::Yes);
   }
 
   const std::vector<PersonnelRecord> persons = Persons();
@@ -358,7 +358,7 @@ TEST_F(NewRecordWindowTest, SlotWithoutACopyableFileStoresAnEmptyPath) {
   Type(window, kIdFront.pathBox,
        QString::fromStdString((folder / "Gdocumentation" / "无.bmp").string()));
 
-  SaveAndAnswer(window, Dialogs::kAnswerNo);
+  SaveAndAnswer(window, BoxAnswer::No);
 
   const std::vector<PersonnelRecord> persons = Persons();
   ASSERT_EQ(persons.size(), 1u);
@@ -375,7 +375,7 @@ TEST_F(NewRecordWindowTest, NameWithPathPartsKeepsItsCopiesInsideImage) {
   Pick(window, kHead, PictureFile("head.bmp", Qt::red));
   Pick(window, kIdBack, PictureFile("back.bmp", Qt::blue));
 
-  SaveAndAnswer(window, Dialogs::kAnswerNo);
+  SaveAndAnswer(window, BoxAnswer::No);
 
   const std::vector<PersonnelRecord> persons = Persons();
   ASSERT_EQ(persons.size(), 1u);
@@ -396,7 +396,7 @@ TEST_F(NewRecordWindowTest, FailedInsertLeavesNoCopiesAndNoLogAndYesStillEmpties
   Type(window, "身份证标签", kValidId);
   Pick(window, kHead, PictureFile("head.bmp", Qt::red));
 
-  SaveAndAnswer(window, Dialogs::kAnswerYes);
+  SaveAndAnswer(window, BoxAnswer::Yes);
 
   EXPECT_EQ(dialogs.Boxes(), (std::vector<Box>{{"操作失败", 0}, {"是否继续录入？", 36}}));
   EXPECT_TRUE(Persons().empty());
