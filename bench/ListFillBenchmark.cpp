@@ -19,15 +19,16 @@
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
 #include "platform/Resources.h"
+#include "support/OperatorActions.h"
 
 namespace {
 
 // Any message box means the run went wrong; a real one would wait for a click forever.
 class NoDialogs : public Dialogs {
  public:
-  int ShowMessageBox(const QString& text, int) override { Fail(text); }
+  BoxAnswer ShowMessageBox(const QString& text, BoxStyle) override { Fail(text); }
   QString ShowOpenFileDialog(const QString&) override { Fail("open-file dialog"); }
-  QString BrowseForFolder() override { Fail("folder browser"); }
+  QString BrowseForFolder(const QString&) override { Fail("folder browser"); }
 
  private:
   [[noreturn]] static void Fail(const QString& what) {
@@ -50,6 +51,8 @@ class Archive {
 
   std::filesystem::path Folder() const { return dir_.path().toStdString(); }
   Session& ArchiveSession() { return session_; }
+  // The connection a main window over this archive (re)opens.
+  PersonnelDatabase& WindowDatabase() { return database_; }
 
  private:
   // PersonnelDatabase commits each row on its own; a million rows need one transaction,
@@ -107,6 +110,7 @@ class Archive {
 
   QTemporaryDir dir_;
   Session session_;
+  PersonnelDatabase database_;
 };
 
 // Archives are built once per run, on first use, outside every timed loop.
@@ -176,28 +180,32 @@ BENCHMARK(BM_ReadBothTables)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Min
 // --- the lists of a shown main window ---
 
 // Changes one person to itself: enough for the lists to read the tables again.
-void ChangeArchive(MainWindow& window) {
-  PersonnelDatabase& database = window.Database();
+void ChangeArchive(Archive& archive) {
+  PersonnelDatabase& database = archive.WindowDatabase();
   const std::optional<PersonnelRecord> first = database.FindPerson(1);
   if (!first || database.UpdatePerson(1, *first) != 1) qFatal("cannot change the archive");
 }
 
+std::unique_ptr<MainWindow> OpenWindow(Archive& archive) {
+  return std::make_unique<MainWindow>(archive.ArchiveSession(), archive.WindowDatabase());
+}
+
 // The main window shown with one list on show, as the operator sees it.
-std::unique_ptr<MainWindow> ShownWindow(Archive& archive, int sideMenuItem) {
-  auto window = std::make_unique<MainWindow>(archive.ArchiveSession());
+std::unique_ptr<MainWindow> ShownMainWindow(Archive& archive, int sideMenuItem) {
+  auto window = OpenWindow(archive);
   window->show();
-  window->DispatchSideMenuItem(0, sideMenuItem);
+  if (!ChooseSideMenuItem(*window, 0, sideMenuItem)) qFatal("no side-menu item");
   QCoreApplication::processEvents();
   return window;
 }
 
 // Times `refill` on `window`, with the database touched between two fills so that each
 // fill reads the tables again instead of keeping the rows it holds.
-void MeasureRefills(benchmark::State& state, MainWindow& window,
+void MeasureRefills(benchmark::State& state, Archive& archive, MainWindow& window,
                     const std::function<void(MainWindow&)>& refill) {
   for (auto _ : state) {
     state.PauseTiming();
-    ChangeArchive(window);
+    ChangeArchive(archive);
     state.ResumeTiming();
     refill(window);
   }
@@ -208,22 +216,25 @@ void MeasureRefills(benchmark::State& state, MainWindow& window,
 // A person-list refill also refills the log list; the view lays out its rows while the
 // refill lets pending events run.
 void BM_RefillPersonList(benchmark::State& state) {
-  auto window = ShownWindow(ArchiveFor(state), 0);
-  MeasureRefills(state, *window, &MainWindow::RefillPersonList);
+  Archive& archive = ArchiveFor(state);
+  auto window = ShownMainWindow(archive, 0);
+  MeasureRefills(state, archive, *window, &MainWindow::RefillPersonList);
 }
 BENCHMARK(BM_RefillPersonList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // The same on a window that was never shown: the fill without the painting of the rows.
 void BM_RefillPersonListNotShown(benchmark::State& state) {
-  auto window = std::make_unique<MainWindow>(ArchiveFor(state).ArchiveSession());
-  MeasureRefills(state, *window, &MainWindow::RefillPersonList);
+  Archive& archive = ArchiveFor(state);
+  auto window = OpenWindow(archive);
+  MeasureRefills(state, archive, *window, &MainWindow::RefillPersonList);
 }
 BENCHMARK(BM_RefillPersonListNotShown)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // Events are let run after the refill so the view's own work on the new rows counts.
 void BM_RefillOperationLogList(benchmark::State& state) {
-  auto window = ShownWindow(ArchiveFor(state), 1);
-  MeasureRefills(state, *window, [](MainWindow& shown) {
+  Archive& archive = ArchiveFor(state);
+  auto window = ShownMainWindow(archive, 1);
+  MeasureRefills(state, archive, *window, [](MainWindow& shown) {
     shown.RefillOperationLogList();
     QCoreApplication::processEvents();
   });
@@ -235,7 +246,7 @@ BENCHMARK(BM_RefillOperationLogList)->Arg(0)->Arg(1)->Unit(benchmark::kMilliseco
 void BM_OpenMainWindow(benchmark::State& state) {
   Archive& archive = ArchiveFor(state);
   for (auto _ : state) {
-    auto window = std::make_unique<MainWindow>(archive.ArchiveSession());
+    auto window = OpenWindow(archive);
     window->show();
     QCoreApplication::processEvents();
     state.PauseTiming();

@@ -14,6 +14,7 @@
 #include "maintenance/ProgramFolderLayout.h"
 #include "platform/Resources.h"
 #include "program/WindowFlow.h"
+#include "support/OperatorActions.h"
 
 namespace {
 
@@ -25,12 +26,13 @@ std::filesystem::path LaidOutFolder(QTemporaryDir& dir) {
 
 void BM_StartToLoginWindowShown(benchmark::State& state) {
   QTemporaryDir dir;
-  Session session;
-  session.programFolder = LaidOutFolder(dir);
+  ProgramStores stores;
+  stores.session.programFolder = LaidOutFolder(dir);
   for (auto _ : state) {
-    WindowFlow flow(session);
+    WindowFlow flow(stores);
     flow.Start();
-    if (!QTest::qWaitForWindowExposed(flow.Login())) state.SkipWithError("login not shown");
+    auto* login = ShownWindow<LoginWindow>();
+    if (!login || !QTest::qWaitForWindowExposed(login)) state.SkipWithError("login not shown");
     state.PauseTiming();
     qApp->setStyleSheet({});
     state.ResumeTiming();
@@ -40,19 +42,21 @@ BENCHMARK(BM_StartToLoginWindowShown)->Unit(benchmark::kMillisecond);
 
 void BM_SignInClickToMainWindowShown(benchmark::State& state) {
   QTemporaryDir dir;
-  Session session;
-  session.programFolder = LaidOutFolder(dir);
+  ProgramStores stores;
+  stores.session.programFolder = LaidOutFolder(dir);
   for (auto _ : state) {
     state.PauseTiming();
-    WindowFlow flow(session);
+    WindowFlow flow(stores);
     flow.Start();
-    flow.Login()->findChild<QComboBox*>("accountCombo")->setEditText("admin");
-    flow.Login()->findChild<QLineEdit*>("passwordBox")->setText("715");
-    auto* button = flow.Login()->findChild<QPushButton*>(QStringLiteral("按钮2"));
+    LoginWindow* login = ShownWindow<LoginWindow>();
+    login->findChild<QComboBox*>("accountCombo")->setEditText("admin");
+    login->findChild<QLineEdit*>("passwordBox")->setText("715");
+    auto* button = login->findChild<QPushButton*>(QStringLiteral("按钮2"));
     state.ResumeTiming();
 
     QTest::mouseClick(button, Qt::LeftButton);
-    if (!flow.Main() || !QTest::qWaitForWindowExposed(flow.Main())) {
+    auto* main = ShownWindow<MainWindow>();
+    if (!main || !QTest::qWaitForWindowExposed(main)) {
       state.SkipWithError("main window not shown");
     }
   }

@@ -14,9 +14,10 @@
 #include "platform/Skin.h"
 #include "ui_LoginWindow.h"
 
-LoginWindow::LoginWindow(Session& session, QWidget* parent)
+LoginWindow::LoginWindow(Session& session, AccountStore& store, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       session_(session),
+      store_(store),
       ui_(std::make_unique<Ui::LoginWindow>()) {
   ui_->setupUi(this);
   setFixedSize(size());
@@ -50,7 +51,7 @@ void LoginWindow::StartLoginWindow() {
     FillRememberedAccount();
   } else {
     Dialogs::Current().ShowMessageBox(
-        QStringLiteral("连接失败，请确认数据库文件是否存在，错误代码01"), Dialogs::kErrorIcon);
+        QStringLiteral("连接失败，请确认数据库文件是否存在，错误代码01"), BoxStyle::ErrorIcon);
   }
   session_.localIp = LocalIpAddress();
 }
@@ -80,7 +81,7 @@ void LoginWindow::CheckLogin() {
   const std::string password = ui_->passwordBox->text().toStdString();
   if (account.empty() || password.empty()) {
     Dialogs::Current().ShowMessageBox(QStringLiteral("用户名或密码不能为空，错误代码02"),
-                                      Dialogs::kErrorIcon);
+                                      BoxStyle::ErrorIcon);
     return;
   }
 
@@ -89,7 +90,7 @@ void LoginWindow::CheckLogin() {
       return;
     case AccountStore::SignInResult::NoMatch:
       Dialogs::Current().ShowMessageBox(QStringLiteral("用户名或密码错误，错误代码03"),
-                                        Dialogs::kInformationIcon);
+                                        BoxStyle::InformationIcon);
       return;
     case AccountStore::SignInResult::SignedIn:
       store_.WriteRememberedAccount(account);

@@ -19,7 +19,7 @@ class LoginWindow : public QWidget {
  public:
   // Starts the window: shows it, applies the switches of date/date.ini, opens the
   // account store, shows the remembered account and takes the local address.
-  explicit LoginWindow(Session& session, QWidget* parent = nullptr);
+  LoginWindow(Session& session, AccountStore& store, QWidget* parent = nullptr);
   ~LoginWindow() override;
 
   void CheckLogin();
@@ -45,6 +45,6 @@ class LoginWindow : public QWidget {
   void FillRememberedAccount();
 
   Session& session_;
-  AccountStore store_;
+  AccountStore& store_;
   std::unique_ptr<Ui::LoginWindow> ui_;
 };

@@ -2,8 +2,9 @@
 
 #include <array>
 
+#include "app/Session.h"
 #include "archive/ListColumns.h"
-#include "archive/MainWindow.h"
+#include "archive/PersonnelDatabase.h"
 #include "archive/PhotoCopies.h"
 #include "archive/RecordForm.h"
 #include "archive/RecordId.h"
@@ -16,37 +17,7 @@ namespace {
 
 using enum PersonColumn;
 
-constexpr std::array<FormField, 29> kEditRecordFields = {{
-    {"姓名显示标签", Name},
-    {"性别", Sex},
-    {"出生", BirthDate},
-    {"婚姻", MaritalStatus},
-    {"目前居住地标签", Address},
-    {"民族标签", Ethnicity},
-    {"户籍地标签", Household},
-    {"年龄标签", Age},
-    {"身份证", IdNumber},
-    {"文化", Education},
-    {"语言标签", Languages},
-    {"职位标签", Position},
-    {"入职时间标签", EntryDate},
-    {"岗位", Department},
-    {"食宿", BoardLodging},
-    {"承诺月薪标签", PromisedSalary},
-    {"联系电话标签", Telephone},
-    {"联系人标签", ContactPerson},
-    {"银行卡号标签", BankCardNumber},
-    {"银行名称标签", BankName},
-    {"收款人标签", Payee},
-    {"工作经历标签", WorkHistory},
-    {"毕业院校标签", School},
-    {"所学专业标签", Major},
-    {"最高学历标签", HighestDegree},
-    {"毕业时间标签", GraduationDate},
-    {"培训经历标签", TrainingHistory},
-    {"工作能力标签", Abilities},
-    {"备注", Remarks},
-}};
+constexpr DescriptiveFields kEditRecordFields = DescriptiveFieldsWith({});
 
 // The path boxes hold what the save writes into the three photo columns.
 constexpr std::array<FormField, 3> kEditPhotoPaths = {{
@@ -70,9 +41,10 @@ constexpr std::array<ListColumn, 7> kRecordListColumns = {{
 
 }  // namespace
 
-EditRecordWindow::EditRecordWindow(MainWindow& main)
-    : QWidget(&main, Qt::Window),
-      main_(main),
+EditRecordWindow::EditRecordWindow(Session& session, PersonnelDatabase& database, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      session_(session),
+      database_(database),
       ui_(std::make_unique<Ui::EditRecordWindow>()),
       recordListModel_(new TextTableModel(ListHeaders(kRecordListColumns), this)) {
   setAttribute(Qt::WA_DeleteOnClose);
@@ -92,15 +64,14 @@ EditRecordWindow::~EditRecordWindow() = default;
 void EditRecordWindow::InitEditRecordWindow() { RefreshEditRecordList(); }
 
 void EditRecordWindow::RefreshEditRecordList() {
-  recordListModel_->Refill([this] { return main_.Database().PersonListRows(); });
+  recordListModel_->Refill([this] { return database_.PersonListRows(); });
 }
 
 void EditRecordWindow::LoadRecordForEdit() {
   const QModelIndex current = ui_->超级列表框1->currentIndex();
   if (!current.isValid()) return;
   const std::optional<int64_t> id = ParseRecordId(recordListModel_->Rows().Cell(current.row(), 0));
-  const std::optional<PersonnelRecord> person =
-      id ? main_.Database().FindPerson(*id) : std::nullopt;
+  const std::optional<PersonnelRecord> person = id ? database_.FindPerson(*id) : std::nullopt;
   // A row removed elsewhere since the list was filled loads nothing.
   if (!person) return;
 
@@ -128,7 +99,7 @@ void EditRecordWindow::PickEditIdBackPhoto() {
 
 void EditRecordWindow::SaveRecordEdit() {
   Dialogs& dialogs = Dialogs::Current();
-  PersonnelDatabase& database = main_.Database();
+  PersonnelDatabase& database = database_;
   // What the record named before this save decides which copies may go afterwards.
   const std::optional<PersonnelRecord> before =
       editRecordId_ ? database.FindPerson(*editRecordId_) : std::nullopt;
@@ -137,17 +108,17 @@ void EditRecordWindow::SaveRecordEdit() {
   ReadFormFields(*this, kEditPhotoPaths, edited);
   // A record removed elsewhere changes no row: that is a failed save, not a success.
   if (!before || database.UpdatePerson(*editRecordId_, edited) <= 0) {
-    dialogs.ShowMessageBox(QStringLiteral("操作失败,请选择档案，错误代码017"), Dialogs::kErrorIcon);
+    dialogs.ShowMessageBox(QStringLiteral("操作失败,请选择档案，错误代码017"), BoxStyle::ErrorIcon);
     return;
   }
 
-  const Session& session = main_.CurrentSession();
+  const Session& session = session_;
   PhotoCopies(database, session.programFolder)
       .DeleteUnnamed(
           {(*before)[HeadPhotoPath], (*before)[IdFrontPhotoPath], (*before)[IdBackPhotoPath]});
-  dialogs.ShowMessageBox(QStringLiteral("操作成功"), Dialogs::kInformationIcon);
+  dialogs.ShowMessageBox(QStringLiteral("操作成功"), BoxStyle::InformationIcon);
   database.AddLogEntry({LogKind::kRecordModified, session.SignedInUser(), LocalIpAddress(),
                         edited[Name], session.sessionTime});
   RefreshEditRecordList();
-  main_.RefillPersonList();
+  emit recordSaved();
 }

@@ -5,8 +5,9 @@
 #include <memory>
 #include <optional>
 
-class MainWindow;
+class PersonnelDatabase;
 class TextTableModel;
+struct Session;
 
 namespace Ui {
 class EditRecordWindow;
@@ -19,8 +20,12 @@ class EditRecordWindow : public QWidget {
   Q_OBJECT
 
  public:
-  explicit EditRecordWindow(MainWindow& main);
+  EditRecordWindow(Session& session, PersonnelDatabase& database, QWidget* parent);
   ~EditRecordWindow() override;
+
+ signals:
+  // A person was changed and the change logged.
+  void recordSaved();
 
  private:
   void InitEditRecordWindow();
@@ -31,7 +36,8 @@ class EditRecordWindow : public QWidget {
   void PickEditIdBackPhoto();
   void SaveRecordEdit();
 
-  MainWindow& main_;
+  Session& session_;
+  PersonnelDatabase& database_;
   std::unique_ptr<Ui::EditRecordWindow> ui_;
   TextTableModel* recordListModel_;
   // The 编号 of the record the form holds; none until a row is chosen.

@@ -44,9 +44,10 @@ constexpr std::array<ListColumn, 6> kLogListColumns = {{
 
 }  // namespace
 
-MainWindow::MainWindow(Session& session, QWidget* parent)
+MainWindow::MainWindow(Session& session, PersonnelDatabase& database, QWidget* parent)
     : QMainWindow(parent),
       session_(session),
+      database_(database),
       ui_(std::make_unique<Ui::MainWindow>()),
       personModel_(new TextTableModel(ListHeaders(kPersonListColumns), this)),
       logModel_(new TextTableModel(ListHeaders(kLogListColumns), this)) {
@@ -54,6 +55,7 @@ MainWindow::MainWindow(Session& session, QWidget* parent)
   // The designed place: uic keeps only the size of a top-level window.
   move(50, 50);
   SetUpLists();
+  SetOwnCommandHandlers();
   ConnectMenus();
   ConnectSideMenu();
   InitMainWindow();
@@ -79,16 +81,71 @@ void MainWindow::SetUpLists() {
   connect(ui_->logList, &QWidget::customContextMenuRequested, this, &MainWindow::PopupRefreshMenu);
 }
 
+void MainWindow::SetOwnCommandHandlers() {
+  using enum MainCommand;
+  const std::pair<MainCommand, void (MainWindow::*)()> own[] = {
+      {ShowPersonList, &MainWindow::ShowPersonList},
+      {ShowOperationLogList, &MainWindow::ShowOperationLogList},
+      {ShowFullRecord, &MainWindow::ShowFullRecord},
+      {OpenNewRecordWindow, &MainWindow::OpenNewRecordWindow},
+      {RecycleSelectedRecord, &MainWindow::RecycleSelectedRecord},
+      {OpenEditRecordWindow, &MainWindow::OpenEditRecordWindow},
+      {ClearPersonnelArchive, &MainWindow::ClearPersonnelArchive},
+      {RefreshRecords, &MainWindow::RefillPersonList},
+      {RefreshLog, &MainWindow::RefillOperationLogList},
+      {ClearOperationLog, &MainWindow::ClearOperationLog},
+      {ExitProgram, &MainWindow::ExitFromMenu},
+  };
+  for (const auto& [command, routine] : own) {
+    SetCommandHandler(command, [this, routine = routine] { (this->*routine)(); });
+  }
+}
+
+void MainWindow::SetCommandHandler(MainCommand command, std::function<void()> handler) {
+  commandHandlers_[command] = std::move(handler);
+}
+
+void MainWindow::RunCommand(MainCommand command) {
+  const auto handler = commandHandlers_.find(command);
+  if (handler != commandHandlers_.end()) handler->second();
+}
+
 void MainWindow::ConnectMenus() {
-  connect(ui_->exitAction, &QAction::triggered, this, &MainWindow::ExitFromMenu);
-  connect(ui_->showFullRecordAction, &QAction::triggered, this, &MainWindow::ShowFullRecord);
-  connect(ui_->newRecordAction, &QAction::triggered, this, &MainWindow::OpenNewRecordWindow);
-  connect(ui_->recycleRecordAction, &QAction::triggered, this, &MainWindow::RecycleSelectedRecord);
-  connect(ui_->editRecordAction, &QAction::triggered, this, &MainWindow::OpenEditRecordWindow);
-  connect(ui_->clearArchiveAction, &QAction::triggered, this, &MainWindow::ClearPersonnelArchive);
-  connect(ui_->clearLogAction, &QAction::triggered, this, &MainWindow::ClearOperationLog);
-  connect(ui_->refreshRecordsAction, &QAction::triggered, this, &MainWindow::RefillPersonList);
-  connect(ui_->refreshLogAction, &QAction::triggered, this, &MainWindow::RefillOperationLogList);
+  using enum MainCommand;
+  // "完整模式刷新" has no action.
+  const std::pair<QAction*, MainCommand> items[] = {
+      {ui_->switchUserAction, SwitchUser},
+      {ui_->recordSearchAction, OpenSearchWindow},
+      {ui_->exportAction, OpenExportProgressWindow},
+      {ui_->exitAction, ExitProgram},
+      {ui_->showFullRecordAction, ShowFullRecord},
+      {ui_->newRecordAction, OpenNewRecordWindow},
+      {ui_->recycleRecordAction, RecycleSelectedRecord},
+      {ui_->editRecordAction, OpenEditRecordWindow},
+      {ui_->statisticsAction, OpenStatisticsWindow},
+      {ui_->clearArchiveAction, ClearPersonnelArchive},
+      {ui_->newDepartmentAction, OpenDepartmentsWindow},
+      {ui_->modifyDepartmentAction, OpenDepartmentsWindow},
+      {ui_->searchByIdNumberAction, OpenSearchByIdNumber},
+      {ui_->searchByNameAction, OpenSearchByName},
+      {ui_->searchByGenderAction, OpenSearchByGender},
+      {ui_->moreSearchAction, OpenSearchWindow},
+      {ui_->colourSettingsAction, OpenColourSettingsWindow},
+      {ui_->databaseSettingsAction, OpenDatabaseSettingsWindow},
+      {ui_->generalSettingsAction, OpenGeneralSettingsWindow},
+      {ui_->clearLogAction, ClearOperationLog},
+      {ui_->clearDatabaseAction, ClearDatabase},
+      {ui_->recycleBinAction, OpenRecycleBinWindow},
+      {ui_->refreshRecordsAction, RefreshRecords},
+      {ui_->refreshLogAction, RefreshLog},
+      {ui_->accountsAction, OpenAccountsWindow},
+      {ui_->registrationAction, OpenRegistrationWindow},
+      {ui_->aboutAction, OpenAboutWindow},
+      {ui_->updateAction, OpenUpdateLink},
+  };
+  for (const auto& [action, command] : items) {
+    connect(action, &QAction::triggered, this, [this, command = command] { RunCommand(command); });
+  }
 }
 
 void MainWindow::ConnectSideMenu() {
@@ -101,24 +158,38 @@ void MainWindow::ConnectSideMenu() {
 }
 
 void MainWindow::DispatchSideMenuItem(int group, int item) {
-  struct SideMenuAction {
+  using enum MainCommand;
+  struct SideMenuItem {
     int group;
     int item;
-    void (MainWindow::*action)();
+    MainCommand command;
   };
-  static constexpr SideMenuAction kActions[] = {
-      {0, 0, &MainWindow::ShowPersonList},         // 档案总揽
-      {0, 1, &MainWindow::ShowOperationLogList},   // 档案操作记录
-      {0, 4, &MainWindow::ExitFromMenu},           // 退出系统
-      {1, 0, &MainWindow::OpenNewRecordWindow},    // 档案添加
-      {1, 1, &MainWindow::RecycleSelectedRecord},  // 档案删除
-      {1, 2, &MainWindow::OpenEditRecordWindow},   // 档案修改
-      {1, 3, &MainWindow::ClearPersonnelArchive},  // 清空人事库
-      {3, 4, &MainWindow::ClearOperationLog},      // 清除操作记录
+  static constexpr SideMenuItem kItems[] = {
+      {0, 0, ShowPersonList},              // 档案总揽
+      {0, 1, ShowOperationLogList},        // 档案操作记录
+      {0, 2, OpenAccountsWindow},          // 帐户管理
+      {0, 3, SwitchUser},                  // 切换用户
+      {0, 4, ExitProgram},                 // 退出系统
+      {1, 0, OpenNewRecordWindow},         // 档案添加
+      {1, 1, RecycleSelectedRecord},       // 档案删除
+      {1, 2, OpenEditRecordWindow},        // 档案修改
+      {1, 3, ClearPersonnelArchive},       // 清空人事库
+      {1, 4, OpenStatisticsWindow},        // 人事统计
+      {1, 5, OpenDepartmentsWindow},       // 部门管理
+      {2, 0, OpenSearchByIdNumber},        // 身份证查询
+      {2, 1, OpenSearchByName},            // 人事名查询
+      {2, 2, OpenSearchByGender},          // 性别查询
+      {2, 3, OpenSearchWindow},            // 更多查询
+      {3, 0, OpenColourSettingsWindow},    // 主题设置
+      {3, 1, OpenDatabaseSettingsWindow},  // 数据库设置
+      {3, 2, OpenGeneralSettingsWindow},   // 配置设置
+      {3, 3, OpenOtherSettingsWindow},     // 其他设置
+      {3, 4, ClearOperationLog},           // 清除操作记录
+      {4, 0, OpenRecycleBinWindow},        // 回收站
   };
-  for (const SideMenuAction& entry : kActions) {
+  for (const SideMenuItem& entry : kItems) {
     if (entry.group == group && entry.item == item) {
-      (this->*entry.action)();
+      RunCommand(entry.command);
       return;
     }
   }
@@ -128,9 +199,10 @@ void MainWindow::InitMainWindow() {
   const std::filesystem::path& folder = session_.programFolder;
   if (!database_.Open(folder / PersonnelDatabase::kFileName,
                       SystemSettings::DatabasePassword(folder))) {
-    Dialogs::Current().ShowMessageBox("连接失败,数据库文件不存在，错误代码04", Dialogs::kErrorIcon);
+    Dialogs::Current().ShowMessageBox("连接失败,数据库文件不存在，错误代码04", BoxStyle::ErrorIcon);
     return;
   }
+  startedOverDatabase_ = true;
   RefillPersonList();
   LayoutMainWindow();
 }
@@ -193,12 +265,25 @@ void MainWindow::PopupRefreshMenu(const QPoint& position) {
 void MainWindow::ExitFromMenu() { ExitProgram(0); }
 
 void MainWindow::OpenNewRecordWindow() {
-  NewRecordWindow window(*this);
+  NewRecordWindow window(session_, database_, this);
+  connect(&window, &NewRecordWindow::continuedAfterSave, this, [this](bool logEntryWritten) {
+    RefillPersonList();
+    if (logEntryWritten) {
+      RefillOperationLogList();
+      RefillPersonList();
+      FillRecordCard();
+    } else {
+      RefillPersonList();
+    }
+  });
   window.exec();
 }
 
 void MainWindow::OpenEditRecordWindow() {
-  if (!editRecordWindow_) editRecordWindow_ = new EditRecordWindow(*this);
+  if (!editRecordWindow_) {
+    editRecordWindow_ = new EditRecordWindow(session_, database_, this);
+    connect(editRecordWindow_, &EditRecordWindow::recordSaved, this, &MainWindow::RefillPersonList);
+  }
   editRecordWindow_->show();
   editRecordWindow_->raise();
   editRecordWindow_->activateWindow();
@@ -236,15 +321,15 @@ void MainWindow::StoreSelectedPersonId() {
 
 void MainWindow::ClearOperationLog() {
   Dialogs& dialogs = Dialogs::Current();
-  if (dialogs.ShowMessageBox("确认清空操作记录？", Dialogs::kQuestionIcon | Dialogs::kYesNo) !=
-      Dialogs::kAnswerYes) {
+  if (dialogs.ShowMessageBox("确认清空操作记录？", BoxStyle::QuestionIcon | BoxStyle::YesNo) !=
+      BoxAnswer::Yes) {
     return;
   }
   if (!database_.ClearOperationLog()) {
-    dialogs.ShowMessageBox("执行失败，错误代码07", Dialogs::kPlain);
+    dialogs.ShowMessageBox("执行失败，错误代码07", BoxStyle::Plain);
     return;
   }
-  dialogs.ShowMessageBox("执行成功", Dialogs::kPlain);
+  dialogs.ShowMessageBox("执行成功", BoxStyle::Plain);
   RefillOperationLogList();
 }
 
@@ -260,7 +345,8 @@ void MainWindow::FillRecordCard() {
   if (!id) return;
   const std::optional<PersonnelRecord> person = database_.FindPerson(*id);
   if (!person) return;
-  ShowOnRecordCard(*ui_->recordCard, *person);
+  ShowFormFields(*ui_->recordCard, kRecordCardBoxes, *person);
+  ShowFormFields(*ui_->recordCard, kRecordCardLabels, *person);
   for (size_t photo = 0; photo < kRecordCardPhotos.size(); ++photo) {
     cardPhotoPaths_[photo] = (*person)[kRecordCardPhotos[photo].column];
   }

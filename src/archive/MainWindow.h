@@ -4,11 +4,14 @@
 #include <QPointer>
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "app/Session.h"
+#include "archive/MainCommand.h"
 #include "archive/PersonDetails.h"
 #include "archive/PersonnelDatabase.h"
 #include "archive/RecordCardFields.h"
@@ -28,47 +31,33 @@ class MainWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit MainWindow(Session& session, QWidget* parent = nullptr);
+  // `database` is the program's one connection: creating the window (re)opens it.
+  MainWindow(Session& session, PersonnelDatabase& database, QWidget* parent = nullptr);
   ~MainWindow() override;
 
-  PersonnelDatabase& Database() { return database_; }
-  Session& CurrentSession() { return session_; }
-
+  // Gives a command of the menus to a routine outside this window; the latest one holds.
+  void SetCommandHandler(MainCommand command, std::function<void()> handler);
+  void RunCommand(MainCommand command);
   // The side menu bar: group and item, both counted from 0. A pair without an action
   // does nothing.
   void DispatchSideMenuItem(int group, int item);
 
-  // --- the two lists ---
+  // False when the database could not be opened at creation: nothing of the start ran.
+  bool StartedOverDatabase() const { return startedOverDatabase_; }
+
+  // --- what other windows ask of this one after their changes ---
   void RefillMainLists();
   // Also refills the log list and lets pending window events run before it returns.
   void RefillPersonList();
   void RefillOperationLogList();
-  void ClearOperationLog();
-  // The 编号 text of the row last made current in the person list.
-  const std::string& SelectedRecordId() const { return selectedRecordId_; }
-
-  // --- the record card ---
-  void ShowFullRecord();
+  // Reloads the card for the person selected in the list.
   void FillRecordCard();
-  // The 编号 and photo paths of the person the card was last filled with.
-  const std::string& CardRecordId() const { return cardRecordId_; }
+  // The details that activating a person row (double click, Enter) read last.
+  const PersonDetails& SelectedRecordBuffer() const { return selectedRecordBuffer_; }
+  // The photo file the card shows in a picture box: what a photo export copies.
   const std::string& CardPhotoPath(CardPhoto photo) const {
     return cardPhotoPaths_[static_cast<int>(photo)];
   }
-
-  // --- recycling and clearing ---
-  void RecycleSelectedRecord();
-  void ClearPersonnelArchive();
-  void LoadSelectedRecordDetails();
-  // Fills the buffer from the person with this 编号; false (buffer unchanged) when there
-  // is no such person.
-  bool ReadSelectedRecordFields(const std::string& recordId);
-  const PersonDetails& SelectedRecordBuffer() const { return selectedRecordBuffer_; }
-
-  void OpenNewRecordWindow();
-  // Opens the edit window, or brings the open one to the front.
-  void OpenEditRecordWindow();
-  void ExitFromMenu();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -88,12 +77,25 @@ class MainWindow : public QMainWindow {
   void SetUpLists();
   void ConnectMenus();
   void ConnectSideMenu();
+  void SetOwnCommandHandlers();
   void InitMainWindow();
   void LayoutMainWindow();
   void ApplyListColours();
   void ShowPersonList();
   void ShowOperationLogList();
   void StoreSelectedPersonId();
+  void ClearOperationLog();
+  void ShowFullRecord();
+  void RecycleSelectedRecord();
+  void ClearPersonnelArchive();
+  void LoadSelectedRecordDetails();
+  // Fills the buffer from the person with this 编号; false (buffer unchanged) when there
+  // is no such person.
+  bool ReadSelectedRecordFields(const std::string& recordId);
+  void OpenNewRecordWindow();
+  // Opens the edit window, or brings the open one to the front.
+  void OpenEditRecordWindow();
+  void ExitFromMenu();
   void PopupRecordMenu(const QPoint& position);
   void PopupRefreshMenu(const QPoint& position);
   // Reads the whole table into the list, unless the list still shows the rows of its
@@ -104,7 +106,9 @@ class MainWindow : public QMainWindow {
   std::optional<RecycleSource> RecycleSourceFromCard() const;
 
   Session& session_;
-  PersonnelDatabase database_;
+  PersonnelDatabase& database_;
+  std::map<MainCommand, std::function<void()>> commandHandlers_;
+  bool startedOverDatabase_ = false;
   std::unique_ptr<Ui::MainWindow> ui_;
   TextTableModel* personModel_;
   TextTableModel* logModel_;

@@ -46,7 +46,7 @@ std::optional<MainWindow::RecycleSource> MainWindow::RecycleSourceFromCard() con
   const std::optional<int64_t> id = ParseRecordId(cardRecordId_);
   if (!id) return std::nullopt;
   RecycleSource source{*id, {}, ui_->cardNameBox->text().toStdString()};
-  ReadFormFields(*ui_->recordCard, RecordCardBoxes(), source.person);
+  ReadFormFields(*ui_->recordCard, kRecordCardBoxes, source.person);
   source.person[PersonColumn::Operator] = session_.SignedInUser();
   source.person[PersonColumn::OperatorIp] = session_.localIp;
   for (size_t photo = 0; photo < kRecordCardPhotos.size(); ++photo) {
@@ -62,24 +62,24 @@ void MainWindow::RecycleSelectedRecord() {
                                                   : RecycleSourceFromCard();
   // Nothing to act on: the operator is not asked about a person who is not there.
   if (!source) {
-    dialogs.ShowMessageBox("回收失败", Dialogs::kPlain);
+    dialogs.ShowMessageBox("回收失败", BoxStyle::Plain);
     return;
   }
-  if (dialogs.ShowMessageBox("确定要删除该人员档案？", Dialogs::kQuestionIcon | Dialogs::kYesNo) !=
-      Dialogs::kAnswerYes) {
+  if (dialogs.ShowMessageBox("确定要删除该人员档案？", BoxStyle::QuestionIcon | BoxStyle::YesNo) !=
+      BoxAnswer::Yes) {
     return;
   }
   switch (database_.RecyclePerson(source->recordId, {source->person, session_.sessionTime})) {
     case PersonnelDatabase::RecycleResult::Recycled:
-      dialogs.ShowMessageBox("回收成功", Dialogs::kPlain);
+      dialogs.ShowMessageBox("回收成功", BoxStyle::Plain);
       database_.AddLogEntry({LogKind::kRecordRecycled, session_.SignedInUser(), LocalIpAddress(),
                              source->logSubject, session_.sessionTime});
       break;
     case PersonnelDatabase::RecycleResult::CopyFailed:
-      dialogs.ShowMessageBox("回收失败", Dialogs::kPlain);
+      dialogs.ShowMessageBox("回收失败", BoxStyle::Plain);
       break;
     case PersonnelDatabase::RecycleResult::DeleteFailed:
-      dialogs.ShowMessageBox("操作记录失败...，错误代码06", Dialogs::kErrorIcon);
+      dialogs.ShowMessageBox("操作记录失败...，错误代码06", BoxStyle::ErrorIcon);
       break;
   }
   RefillPersonList();
@@ -88,12 +88,12 @@ void MainWindow::RecycleSelectedRecord() {
 
 void MainWindow::ClearPersonnelArchive() {
   Dialogs& dialogs = Dialogs::Current();
-  if (dialogs.ShowMessageBox("清空后不可恢复？", Dialogs::kQuestionIcon | Dialogs::kYesNo) !=
-      Dialogs::kAnswerYes) {
+  if (dialogs.ShowMessageBox("清空后不可恢复？", BoxStyle::QuestionIcon | BoxStyle::YesNo) !=
+      BoxAnswer::Yes) {
     return;
   }
   if (!database_.DeleteAllPersons()) {
-    dialogs.ShowMessageBox("清空失败，错误代码09", Dialogs::kErrorIcon);
+    dialogs.ShowMessageBox("清空失败，错误代码09", BoxStyle::ErrorIcon);
     return;
   }
   RefillPersonList();

@@ -2,7 +2,8 @@
 
 #include <array>
 
-#include "archive/MainWindow.h"
+#include "app/Session.h"
+#include "archive/PersonnelDatabase.h"
 #include "archive/PhotoCopies.h"
 #include "archive/RecordForm.h"
 #include "platform/Dialogs.h"
@@ -13,45 +14,24 @@ namespace {
 
 using enum PersonColumn;
 
-constexpr std::array<FormField, 29> kNewRecordFields = {{
-    {"姓名显示标签", Name},
+constexpr DescriptiveFields kNewRecordFields = DescriptiveFieldsWith({
     {"性别标签", Sex},
     {"出生年月标签", BirthDate},
     {"婚姻状况标签", MaritalStatus},
-    {"目前居住地标签", Address},
-    {"民族标签", Ethnicity},
-    {"户籍地标签", Household},
-    {"年龄标签", Age},
     {"身份证标签", IdNumber},
     {"文化程度标签", Education},
-    {"语言标签", Languages},
-    {"职位标签", Position},
-    {"入职时间标签", EntryDate},
-    {"岗位", Department},
-    {"食宿", BoardLodging},
-    {"承诺月薪标签", PromisedSalary},
-    {"联系电话标签", Telephone},
-    {"联系人标签", ContactPerson},
-    {"银行卡号标签", BankCardNumber},
-    {"银行名称标签", BankName},
-    {"收款人标签", Payee},
-    {"工作经历标签", WorkHistory},
-    {"毕业院校标签", School},
-    {"所学专业标签", Major},
-    {"最高学历标签", HighestDegree},
-    {"毕业时间标签", GraduationDate},
-    {"培训经历标签", TrainingHistory},
-    {"工作能力标签", Abilities},
-    {"备注", Remarks},
-}};
+});
 
 // The shortest ID-card number accepted, in GBK bytes.
 constexpr int kMinimumIdNumberBytes = 18;
 
 }  // namespace
 
-NewRecordWindow::NewRecordWindow(MainWindow& main)
-    : QDialog(&main), main_(main), ui_(std::make_unique<Ui::NewRecordWindow>()) {
+NewRecordWindow::NewRecordWindow(Session& session, PersonnelDatabase& database, QWidget* parent)
+    : QDialog(parent),
+      session_(session),
+      database_(database),
+      ui_(std::make_unique<Ui::NewRecordWindow>()) {
   ui_->setupUi(this);
   move(50, 50);
   connect(ui_->按钮1, &QPushButton::clicked, this, &NewRecordWindow::SaveNewRecord);
@@ -67,7 +47,7 @@ NewRecordWindow::~NewRecordWindow() = default;
 void NewRecordWindow::InitNewRecordWindow() { FillDepartmentChoices(); }
 
 void NewRecordWindow::FillDepartmentChoices() {
-  for (const std::string& department : main_.Database().DepartmentNames()) {
+  for (const std::string& department : database_.DepartmentNames()) {
     ui_->岗位->addItem(QString::fromStdString(department));
   }
   // The form opens empty: no department is chosen until the operator picks or types one.
@@ -94,12 +74,12 @@ void NewRecordWindow::SaveNewRecord() {
   Dialogs& dialogs = Dialogs::Current();
   // Checked before anything is copied, so a refused save leaves no file in Image/.
   if (TextByteLength(ui_->身份证标签->text().toStdString()) < kMinimumIdNumberBytes) {
-    dialogs.ShowMessageBox(QStringLiteral("身份证长度不正确"), Dialogs::kErrorIcon);
+    dialogs.ShowMessageBox(QStringLiteral("身份证长度不正确"), BoxStyle::ErrorIcon);
     return;
   }
 
-  const Session& session = main_.CurrentSession();
-  PersonnelDatabase& database = main_.Database();
+  const Session& session = session_;
+  PersonnelDatabase& database = database_;
   PersonnelRecord person;
   ReadFormFields(*this, kNewRecordFields, person);
   person[Operator] = session.SignedInUser();
@@ -116,28 +96,21 @@ void NewRecordWindow::SaveNewRecord() {
 
   bool logged = false;
   if (database.InsertPerson(person)) {
-    dialogs.ShowMessageBox(QStringLiteral("操作成功"), Dialogs::kPlain);
+    dialogs.ShowMessageBox(QStringLiteral("操作成功"), BoxStyle::Plain);
     logged = database.AddLogEntry(
         {LogKind::kRecordAdded, person[Operator], person[OperatorIp], name, session.sessionTime});
   } else {
     // No row names the copies just made: they would only be left behind.
     copies.DeleteUnnamed(
         {person[HeadPhotoPath], person[IdFrontPhotoPath], person[IdBackPhotoPath]});
-    dialogs.ShowMessageBox(QStringLiteral("操作失败"), Dialogs::kPlain);
+    dialogs.ShowMessageBox(QStringLiteral("操作失败"), BoxStyle::Plain);
   }
 
   if (dialogs.ShowMessageBox(QStringLiteral("是否继续录入？"),
-                             Dialogs::kYesNo | Dialogs::kQuestionIcon) != Dialogs::kAnswerYes) {
+                             BoxStyle::YesNo | BoxStyle::QuestionIcon) != BoxAnswer::Yes) {
     accept();
     return;
   }
   ResetNewRecordForm();
-  main_.RefillPersonList();
-  if (logged) {
-    main_.RefillOperationLogList();
-    main_.RefillPersonList();
-    main_.FillRecordCard();
-  } else {
-    main_.RefillPersonList();
-  }
+  emit continuedAfterSave(logged);
 }

@@ -3,7 +3,8 @@
 #include <QDialog>
 #include <memory>
 
-class MainWindow;
+class PersonnelDatabase;
+struct Session;
 
 namespace Ui {
 class NewRecordWindow;
@@ -16,8 +17,12 @@ class NewRecordWindow : public QDialog {
   Q_OBJECT
 
  public:
-  explicit NewRecordWindow(MainWindow& main);
+  NewRecordWindow(Session& session, PersonnelDatabase& database, QWidget* parent);
   ~NewRecordWindow() override;
+
+ signals:
+  // The operator chose to go on after a save; the form is empty again.
+  void continuedAfterSave(bool logEntryWritten);
 
  private:
   void InitNewRecordWindow();
@@ -28,6 +33,7 @@ class NewRecordWindow : public QDialog {
   void ResetNewRecordForm();
   void SaveNewRecord();
 
-  MainWindow& main_;
+  Session& session_;
+  PersonnelDatabase& database_;
   std::unique_ptr<Ui::NewRecordWindow> ui_;
 };

@@ -23,6 +23,7 @@ QString TextOf(const QWidget* control) {
     return multiLine->toPlainText();
   }
   if (auto* combo = qobject_cast<const QComboBox*>(control)) return combo->currentText();
+  if (auto* label = qobject_cast<const QLabel*>(control)) return label->text();
   return {};
 }
 
@@ -34,6 +35,8 @@ void SetTextOf(QWidget* control, const QString& text) {
   } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
     combo->setCurrentIndex(-1);
     combo->setEditText(text);
+  } else if (auto* label = qobject_cast<QLabel*>(control)) {
+    label->setText(text);
   }
 }
 

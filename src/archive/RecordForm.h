@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <array>
+#include <initializer_list>
 #include <span>
 
 #include "archive/PersonnelRecord.h"
@@ -16,8 +18,54 @@ struct FormField {
   PersonColumn column;
 };
 
-// The form's inputs are edit boxes, multi-line boxes or an editable combo; each is read
-// and written as the text the operator sees, exactly.
+// The 29 columns that describe a person, each with the control that shows it on the
+// record forms; a form names only the controls it calls otherwise.
+inline constexpr int kDescriptiveFieldCount = 29;
+using DescriptiveFields = std::array<FormField, kDescriptiveFieldCount>;
+
+constexpr DescriptiveFields DescriptiveFieldsWith(std::initializer_list<FormField> renamed) {
+  using enum PersonColumn;
+  DescriptiveFields fields = {{
+      {"姓名显示标签", Name},
+      {"性别", Sex},
+      {"出生", BirthDate},
+      {"婚姻", MaritalStatus},
+      {"目前居住地标签", Address},
+      {"民族标签", Ethnicity},
+      {"户籍地标签", Household},
+      {"年龄标签", Age},
+      {"身份证", IdNumber},
+      {"文化", Education},
+      {"语言标签", Languages},
+      {"职位标签", Position},
+      {"入职时间标签", EntryDate},
+      {"岗位", Department},
+      {"食宿", BoardLodging},
+      {"承诺月薪标签", PromisedSalary},
+      {"联系电话标签", Telephone},
+      {"联系人标签", ContactPerson},
+      {"银行卡号标签", BankCardNumber},
+      {"银行名称标签", BankName},
+      {"收款人标签", Payee},
+      {"工作经历标签", WorkHistory},
+      {"毕业院校标签", School},
+      {"所学专业标签", Major},
+      {"最高学历标签", HighestDegree},
+      {"毕业时间标签", GraduationDate},
+      {"培训经历标签", TrainingHistory},
+      {"工作能力标签", Abilities},
+      {"备注", Remarks},
+  }};
+  for (const FormField& control : renamed) {
+    for (FormField& field : fields) {
+      if (field.column == control.column) field.control = control.control;
+    }
+  }
+  return fields;
+}
+
+// The form's inputs are edit boxes, multi-line boxes, an editable combo or labels; each is
+// read and written as the text the operator sees, exactly.
 void ReadFormFields(const QWidget& form, std::span<const FormField> fields,
                     PersonnelRecord& person);
 void ShowFormFields(QWidget& form, std::span<const FormField> fields,

@@ -9,15 +9,15 @@ namespace {
 
 Dialogs* installedDialogs = nullptr;
 
-QMessageBox::Icon IconOf(int flags) {
-  switch (flags & 0x70) {
-    case Dialogs::kErrorIcon:
+QMessageBox::Icon QtIconOf(BoxStyle style) {
+  switch (IconOf(style)) {
+    case BoxStyle::ErrorIcon:
       return QMessageBox::Critical;
-    case Dialogs::kQuestionIcon:
+    case BoxStyle::QuestionIcon:
       return QMessageBox::Question;
-    case Dialogs::kWarningIcon:
+    case BoxStyle::WarningIcon:
       return QMessageBox::Warning;
-    case Dialogs::kInformationIcon:
+    case BoxStyle::InformationIcon:
       return QMessageBox::Information;
     default:
       return QMessageBox::NoIcon;
@@ -33,14 +33,14 @@ Dialogs& Dialogs::Current() {
 
 void Dialogs::Install(Dialogs* dialogs) { installedDialogs = dialogs; }
 
-int QtDialogs::ShowMessageBox(const QString& text, int flags) {
-  const bool yesNo = (flags & 0x0f) == kYesNo;
-  QMessageBox box(IconOf(flags), QStringLiteral("Quillary"), text,
+BoxAnswer QtDialogs::ShowMessageBox(const QString& text, BoxStyle style) {
+  const bool yesNo = HasButtons(style, BoxStyle::YesNo);
+  QMessageBox box(QtIconOf(style), QStringLiteral("Quillary"), text,
                   yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
                   QApplication::activeWindow());
   const int pressed = box.exec();
-  if (!yesNo) return kAnswerOk;
-  return pressed == QMessageBox::Yes ? kAnswerYes : kAnswerNo;
+  if (!yesNo) return BoxAnswer::Ok;
+  return pressed == QMessageBox::Yes ? BoxAnswer::Yes : BoxAnswer::No;
 }
 
 QString QtDialogs::ShowOpenFileDialog(const QString& filter) {
@@ -48,8 +48,8 @@ QString QtDialogs::ShowOpenFileDialog(const QString& filter) {
                                       ToQtNameFilter(filter));
 }
 
-QString QtDialogs::BrowseForFolder() {
-  return QFileDialog::getExistingDirectory(QApplication::activeWindow());
+QString QtDialogs::BrowseForFolder(const QString& title) {
+  return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title);
 }
 
 QString ToQtNameFilter(const QString& filter) {

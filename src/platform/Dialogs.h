@@ -2,33 +2,46 @@
 
 #include <QString>
 
-class QWidget;
+// The style of a message box, combined with |: at most one button set and one icon. The
+// values are the Windows message-box styles the program's messages are written with
+// (36 = question with Yes and No, 52 = warning with Yes and No).
+enum class BoxStyle : int {
+  Plain = 0,
+  YesNo = 4,
+  ErrorIcon = 16,
+  QuestionIcon = 32,
+  WarningIcon = 48,
+  InformationIcon = 64,
+};
 
-// Message boxes and file dialogs. The program calls them through Dialogs::Current(), so
-// tests can install scripted dialogs that answer from a queue and record every box.
+constexpr BoxStyle operator|(BoxStyle a, BoxStyle b) {
+  return static_cast<BoxStyle>(static_cast<int>(a) | static_cast<int>(b));
+}
+
+constexpr bool HasButtons(BoxStyle style, BoxStyle buttons) {
+  return (static_cast<int>(style) & 0x0f) == static_cast<int>(buttons);
+}
+
+constexpr BoxStyle IconOf(BoxStyle style) {
+  return static_cast<BoxStyle>(static_cast<int>(style) & 0x70);
+}
+
+// What a box answers; Yes is 5, as the program compares it.
+enum class BoxAnswer : int { Ok = 1, Yes = 5, No = 6 };
+
+// Message boxes, file dialogs and the folder browser. The program calls them through
+// Dialogs::Current(), so tests can install scripted dialogs that answer from a queue and
+// record every box.
 class Dialogs {
  public:
-  // Style flags of a message box: an icon plus, with kYesNo, the buttons Yes and No.
-  static constexpr int kPlain = 0;
-  static constexpr int kYesNo = 4;
-  static constexpr int kErrorIcon = 16;
-  static constexpr int kQuestionIcon = 32;
-  static constexpr int kWarningIcon = 48;
-  static constexpr int kInformationIcon = 64;
-
-  // What a box answers.
-  static constexpr int kAnswerOk = 1;
-  static constexpr int kAnswerYes = 5;
-  static constexpr int kAnswerNo = 6;
-
   virtual ~Dialogs() = default;
 
-  virtual int ShowMessageBox(const QString& text, int flags) = 0;
+  virtual BoxAnswer ShowMessageBox(const QString& text, BoxStyle style) = 0;
   // `filter` is pairs of description and pattern separated by "|", or empty for any
   // file. Returns the chosen file, or empty text when the operator cancelled.
   virtual QString ShowOpenFileDialog(const QString& filter) = 0;
   // Returns the chosen folder, or empty text when the operator cancelled.
-  virtual QString BrowseForFolder() = 0;
+  virtual QString BrowseForFolder(const QString& title) = 0;
 
   static Dialogs& Current();
   // Installs the dialogs the program uses from now on; nullptr restores the real ones.
@@ -38,9 +51,9 @@ class Dialogs {
 // The real dialogs, shown over the active window.
 class QtDialogs : public Dialogs {
  public:
-  int ShowMessageBox(const QString& text, int flags) override;
+  BoxAnswer ShowMessageBox(const QString& text, BoxStyle style) override;
   QString ShowOpenFileDialog(const QString& filter) override;
-  QString BrowseForFolder() override;
+  QString BrowseForFolder(const QString& title) override;
 };
 
 // Converts a "description|pattern|description|pattern" filter to Qt's name filter form

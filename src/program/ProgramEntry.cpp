@@ -15,9 +15,9 @@ int ProgramEntry(int argc, char** argv) {
   LoadResources();
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/quillary-icon.png")));
 
-  Session session;
-  session.programFolder = ExecutableFolder();
-  WindowFlow flow(session);
+  ProgramStores stores;
+  stores.session.programFolder = ExecutableFolder();
+  WindowFlow flow(stores);
   flow.Start();
   QApplication::exec();
   return 0;

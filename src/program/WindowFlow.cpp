@@ -3,15 +3,15 @@
 #include "accounts/LoginWindow.h"
 #include "archive/MainWindow.h"
 
-WindowFlow::WindowFlow(Session& session) : session_(session) {}
+WindowFlow::WindowFlow(ProgramStores& stores) : stores_(stores) {}
 
 WindowFlow::~WindowFlow() { delete main_; }
 
 void WindowFlow::Start() {
-  login_ = std::make_unique<LoginWindow>(session_);
+  login_ = std::make_unique<LoginWindow>(stores_.session, stores_.accounts);
   LoginWindow* login = login_.get();
   // The operator is whatever the account box holds at the moment of each action.
-  session_.signedInUser = [login] { return login->AccountText(); };
+  stores_.session.signedInUser = [login] { return login->AccountText(); };
 
   connect(login, &LoginWindow::signedIn, this, &WindowFlow::OpenMainWindow);
   connect(login, &LoginWindow::guestEntered, this, &WindowFlow::OpenMainWindow);
@@ -19,7 +19,7 @@ void WindowFlow::Start() {
 
 void WindowFlow::OpenMainWindow() {
   if (main_) return;
-  main_ = new MainWindow(session_);
+  main_ = new MainWindow(stores_.session, stores_.database);
   // While the main window is open the login window takes no input, also after a guest
   // entry, where it stays visible.
   main_->setWindowModality(Qt::ApplicationModal);

@@ -4,30 +4,28 @@
 #include <QPointer>
 #include <memory>
 
-#include "app/Session.h"
-#include "archive/MainWindow.h"
+#include "program/ProgramStores.h"
 
 class LoginWindow;
+class MainWindow;
 
 // Wires the windows of a run together: the login window lives for the whole run; a
-// sign-in (or a guest entry) opens the main window over it, modal to the application.
+// sign-in (or a guest entry) opens the main window over it, modal to the application,
+// and the main window's commands that belong to other folders open their windows here.
 class WindowFlow : public QObject {
   Q_OBJECT
 
  public:
-  explicit WindowFlow(Session& session);
+  explicit WindowFlow(ProgramStores& stores);
   ~WindowFlow() override;
 
   // Loads the login window, which shows itself.
   void Start();
 
-  LoginWindow* Login() const { return login_.get(); }
-  MainWindow* Main() const { return main_; }
-
  private:
   void OpenMainWindow();
 
-  Session& session_;
+  ProgramStores& stores_;
   std::unique_ptr<LoginWindow> login_;
   QPointer<MainWindow> main_;
 };

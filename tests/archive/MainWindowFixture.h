@@ -21,6 +21,7 @@
 #include "platform/Database.h"
 #include "platform/LocalIp.h"
 #include "platform/ProgramExit.h"
+#include "support/OperatorActions.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempProgramFolder.h"
 #include "support/WidgetDriving.h"
@@ -156,7 +157,10 @@ class MainWindowFixture : public ::testing::Test {
     for (const OperationLogEntry& entry : entries) ASSERT_TRUE(database.AddLogEntry(entry));
   }
 
-  std::unique_ptr<MainWindow> OpenWindow() { return std::make_unique<MainWindow>(session); }
+  // Opens the main window as the program does, over the program's one connection.
+  std::unique_ptr<MainWindow> OpenWindow() {
+    return std::make_unique<MainWindow>(session, database);
+  }
 
   // A second connection to the file, as another program would open it: used to read
   // what the window wrote and to damage the file behind the window's back.
@@ -187,6 +191,9 @@ class MainWindowFixture : public ::testing::Test {
   TempProgramFolder folder;
   ScriptedDialogs dialogs;
   Session session = folder.MakeSession("clerk");
+  // The program's connection, which the window opens: a test adds and reads rows
+  // through it while the window is open, as another window of the program would.
+  PersonnelDatabase database;
   std::string freshIp = "192.168.1.20";
   std::vector<int> exitCodes;
 

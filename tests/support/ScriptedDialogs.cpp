@@ -13,13 +13,14 @@ ScriptedDialogs::~ScriptedDialogs() {
   EXPECT_TRUE(folders_.empty()) << "a scripted folder browser was never shown";
 }
 
-int ScriptedDialogs::ShowMessageBox(const QString& text, int flags) {
+BoxAnswer ScriptedDialogs::ShowMessageBox(const QString& text, BoxStyle style) {
+  const int flags = static_cast<int>(style);
   boxes_.push_back({text, flags});
   if (boxAnswers_.empty()) {
     ADD_FAILURE() << "unexpected message box: \"" << text.toStdString() << "\" flags " << flags;
-    return kAnswerNo;
+    return BoxAnswer::No;
   }
-  const int answer = boxAnswers_.front();
+  const BoxAnswer answer = boxAnswers_.front();
   boxAnswers_.pop_front();
   return answer;
 }
@@ -35,7 +36,8 @@ QString ScriptedDialogs::ShowOpenFileDialog(const QString& filter) {
   return file;
 }
 
-QString ScriptedDialogs::BrowseForFolder() {
+QString ScriptedDialogs::BrowseForFolder(const QString& title) {
+  folderTitles_.push_back(title);
   if (folders_.empty()) {
     ADD_FAILURE() << "unexpected folder browser";
     return {};

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <deque>
+#include <utility>
 #include <vector>
 
 #include "platform/Dialogs.h"
@@ -10,7 +11,11 @@
 // from queues. A box or dialog that the test did not script fails the test.
 class ScriptedDialogs : public Dialogs {
  public:
+  // A shown box: its text and its style as the number the program's messages are
+  // written with (36, 52, ...).
   struct Box {
+    Box(QString text, int flags) : text(std::move(text)), flags(flags) {}
+    Box(QString text, BoxStyle style) : Box(std::move(text), static_cast<int>(style)) {}
     QString text;
     int flags;
     bool operator==(const Box&) const = default;
@@ -20,25 +25,28 @@ class ScriptedDialogs : public Dialogs {
   ~ScriptedDialogs() override;
 
   // The next message box is expected and answered with `answer`.
-  void ExpectBox(int answer = kAnswerOk) { boxAnswers_.push_back(answer); }
+  void ExpectBox(BoxAnswer answer = BoxAnswer::Ok) { boxAnswers_.push_back(answer); }
   // The next open-file dialog returns `file` (empty: cancelled).
   void ExpectOpenFile(const QString& file) { openFiles_.push_back(file); }
+  // The next folder browser returns `folder` (empty: cancelled).
   void ExpectFolder(const QString& folder) { folders_.push_back(folder); }
 
   const std::vector<Box>& Boxes() const { return boxes_; }
   const std::vector<QString>& OpenFileFilters() const { return filters_; }
+  const std::vector<QString>& FolderBrowserTitles() const { return folderTitles_; }
   void ClearBoxes() { boxes_.clear(); }
 
-  int ShowMessageBox(const QString& text, int flags) override;
+  BoxAnswer ShowMessageBox(const QString& text, BoxStyle style) override;
   QString ShowOpenFileDialog(const QString& filter) override;
-  QString BrowseForFolder() override;
+  QString BrowseForFolder(const QString& title) override;
 
  private:
-  std::deque<int> boxAnswers_;
+  std::deque<BoxAnswer> boxAnswers_;
   std::deque<QString> openFiles_;
   std::deque<QString> folders_;
   std::vector<Box> boxes_;
   std::vector<QString> filters_;
+  std::vector<QString> folderTitles_;
 };
 
 // Shows a recorded box readably in assertion messages.

@@ -1,0 +1,40 @@
+#pragma once
+
+// What an operator does to reach a window: menu items, side-menu items, the windows on
+// screen. Header-only, so the benchmarks drive the program the same way the tests do.
+#include <QAction>
+#include <QApplication>
+#include <QListWidget>
+#include <QTest>
+#include <QToolBox>
+#include <QWidget>
+
+// The shown top-level window of type T (the newest when there are several), or nullptr.
+template <typename T>
+T* ShownWindow() {
+  T* found = nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (auto* window = qobject_cast<T*>(widget); window && window->isVisible()) found = window;
+  }
+  return found;
+}
+
+// Chooses a menu item of `window` (the QAction's objectName), as a click on it does.
+inline bool ChooseMenuItem(const QWidget& window, const char* action) {
+  auto* item = window.findChild<QAction*>(QString::fromUtf8(action));
+  if (!item || !item->isEnabled()) return false;
+  item->trigger();
+  return true;
+}
+
+// Opens group `group` of the side menu "卷帘式菜单1" and clicks its item `item`.
+inline bool ChooseSideMenuItem(const QWidget& window, int group, int item) {
+  auto* sideMenu = window.findChild<QToolBox*>(QStringLiteral("卷帘式菜单1"));
+  if (!sideMenu || group >= sideMenu->count()) return false;
+  sideMenu->setCurrentIndex(group);
+  auto* items = qobject_cast<QListWidget*>(sideMenu->widget(group));
+  if (!items || item >= items->count()) return false;
+  const QRect place = items->visualItemRect(items->item(item));
+  QTest::mouseClick(items->viewport(), Qt::LeftButton, {}, place.center());
+  return true;
+}
