@@ -309,7 +309,10 @@ void MainWindow::RefillOperationLogList() {
 void MainWindow::RefillList(TextTableModel& model, std::optional<uint64_t>& fullFillStamp,
                             TextTable (PersonnelDatabase::*readAllRows)()) {
   const uint64_t stamp = database_.ChangeStamp();
-  if (fullFillStamp == stamp) return;
+  if (fullFillStamp == stamp) {
+    model.ShowAgain();
+    return;
+  }
   model.Refill([&] { return (database_.*readAllRows)(); });
   fullFillStamp = stamp;
 }

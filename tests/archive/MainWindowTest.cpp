@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QToolBox>
 #include <functional>
@@ -726,20 +727,34 @@ TEST_F(MainWindowCommandTest, TheEditWindowOpensOnceBesideTheMainWindow) {
   EXPECT_EQ(EditWindowsShown(*window), 1);
 }
 
+// A right click in a shown list pops up its menu at the mouse.
 TEST_F(MainWindowCommandTest, RightClicksPopUpTheRecordAndRefreshMenus) {
+  AddToDatabase({MakePerson("甲")}, {MakeLogEntry("一")});
   auto window = OpenWindow();
-  window->show();
-  for (const auto& [list, menu] :
-       {std::pair{"personList", "recordMenu"}, std::pair{"logList", "refreshMenu"}}) {
-    SCOPED_TRACE(list);
-    auto* popup = Find<QMenu>(*window, menu);
+  ShowPersonListOnScreen(*window);
+  struct Case {
+    int sideMenuItem;  // of group 0: the item that shows the list
+    const char* list;
+    const char* menu;
+    const char* title;
+  };
+  for (const Case& c : {Case{0, "personList", "recordMenu", "档案管理"},
+                        Case{1, "logList", "refreshMenu", "刷新"}}) {
+    SCOPED_TRACE(c.list);
+    ASSERT_TRUE(ChooseSideMenuItem(*window, 0, c.sideMenuItem));
+    QTreeView& list = *Find<QTreeView>(*window, c.list);
+    auto* popup = Find<QMenu>(*window, c.menu);
+    EXPECT_EQ(popup->title(), c.title);
     ASSERT_FALSE(popup->isVisible());
-    emit Find<QTreeView>(*window, list)->customContextMenuRequested(QPoint(5, 5));
+    const QPoint place = list.visualRect(list.model()->index(0, 1)).center();
+
+    QTest::mouseClick(window->windowHandle(), Qt::RightButton, {},
+                      list.viewport()->mapTo(window.get(), place));
+
     EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->geometry().topLeft(), list.viewport()->mapToGlobal(place));
     popup->close();
   }
-  EXPECT_EQ(Find<QMenu>(*window, "recordMenu")->title(), "档案管理");
-  EXPECT_EQ(Find<QMenu>(*window, "refreshMenu")->title(), "刷新");
 }
 
 }  // namespace
