@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStringList>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 #include <filesystem>
 #include <functional>
@@ -18,6 +22,7 @@
 #include "platform/Files.h"
 #include "platform/LocalIp.h"
 #include "support/OperatorActions.h"
+#include "support/QtPrinting.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempProgramFolder.h"
 #include "support/WidgetDriving.h"
@@ -351,6 +356,24 @@ TEST_F(EditRecordWindowTest, PickMadeForOnePersonDoesNotLandOnAnother) {
 
   EXPECT_EQ(Person(second).values, secondBefore.values);
   EXPECT_EQ(Person(first).values, firstBefore.values);
+}
+
+// The file dialog the operator sees offers each picture type once.
+TEST_F(EditRecordWindowTest, ThePhotoDialogOffersJpgAndBmpPicturesOnce) {
+  OpenWindow();
+  Dialogs::Install(nullptr);  // the program's real dialogs
+  QStringList offered;
+  QTimer::singleShot(0, [&offered] {
+    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+      offered = dialog->nameFilters();
+      dialog->reject();
+    }
+  });
+  Click(*window, kHead.button);
+  Dialogs::Install(&dialogs);
+
+  EXPECT_EQ(offered, (QStringList{"JPG图片(*.JPG)", "BMP图片(*.BMP)"}));
+  EXPECT_EQ(TextOf(*window, kHead.pathBox), "") << "a cancelled pick changes nothing";
 }
 
 TEST_F(EditRecordWindowTest, PickedPhotoIsStoredAndCancelledPickChangesNothing) {
