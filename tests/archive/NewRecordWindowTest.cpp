@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -178,6 +179,35 @@ TEST_F(NewRecordWindowTest, WindowShowsItsControlsWhereTheOperatorExpectsThem) {
     EXPECT_TRUE(departments.isEditable());
     EXPECT_EQ(departments.count(), 0);
   });
+}
+
+// Enter in a single-line box moves on to the next input and opens nothing; Escape does
+// not throw the form away.
+TEST_F(NewRecordWindowTest, EnterMovesOnAndEscapeKeepsTheForm) {
+  OnNewRecordWindow([&](NewRecordWindow& window) {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QList<QWidget*> boxes;
+    for (QLineEdit* box : window.findChildren<QLineEdit*>()) {
+      auto* combo = qobject_cast<QComboBox*>(box->parentWidget());
+      boxes << (combo ? static_cast<QWidget*>(combo) : box);
+    }
+    ASSERT_EQ(boxes.size(), 29 - 4 + 3);  // the single-line inputs and the three path boxes
+    for (QWidget* box : boxes) {
+      SCOPED_TRACE(box->objectName().toStdString());
+      QTest::mouseClick(box, Qt::LeftButton);
+      ASSERT_EQ(QApplication::focusWidget(), box);
+      QTest::keyClick(window.windowHandle(), Qt::Key_X);
+      QTest::keyClick(window.windowHandle(), Qt::Key_Return);
+      EXPECT_NE(QApplication::focusWidget(), box) << "Enter moves on";
+      QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+      EXPECT_TRUE(window.isVisible());
+    }
+    for (QWidget* box : boxes) {
+      EXPECT_TRUE(TextOf(window, box->objectName().toUtf8().constData()).endsWith('x'))
+          << box->objectName().toStdString();
+    }
+  });
+  EXPECT_TRUE(dialogs.OpenFileFilters().empty()) << "no file dialog was opened";
 }
 
 TEST_F(NewRecordWindowTest, SaveStoresTheFormLogsItAndOnYesRefillsTheMainWindow) {
