@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,6 +16,8 @@
 #include "platform/LocalIp.h"
 #include "platform/ProgramExit.h"
 #include "platform/Skin.h"
+#include "support/Captions.h"
+#include "support/QtPrinting.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempProgramFolder.h"
 
@@ -100,6 +103,17 @@ TEST_F(LoginWindowTest, RegisterButtonFollowsTheRegistrationSwitch) {
     auto* button = Find<QPushButton>(*window, "按钮1");
     EXPECT_EQ(button->isEnabled(), c.enabled) << (c.zc ? c.zc : "(no file)");
     EXPECT_EQ(button->text(), QString::fromUtf8(c.caption));
+  }
+}
+
+TEST_F(LoginWindowTest, EveryCaptionReadsWholeInTheTwelvePixelCjkFont) {
+  for (const char* skin : {"假", "真"}) {
+    SCOPED_TRACE(skin);
+    SetDateIni("主题模式", skin);
+    auto window = Open();
+    EXPECT_EQ(QFontInfo(window->font()).family(), "WenQuanYi Micro Hei");
+    EXPECT_EQ(QFontInfo(window->font()).pixelSize(), 12);
+    EXPECT_EQ(CaptionsNotReadWhole(*window), QStringList());
   }
 }
 

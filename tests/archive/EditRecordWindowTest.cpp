@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
@@ -21,6 +22,7 @@
 #include "archive/PhotoCopies.h"
 #include "platform/Files.h"
 #include "platform/LocalIp.h"
+#include "support/Captions.h"
 #include "support/OperatorActions.h"
 #include "support/QtPrinting.h"
 #include "support/ScriptedDialogs.h"
@@ -259,6 +261,13 @@ TEST_F(EditRecordWindowTest, OpensWithNoRecordChosenUntilTheOperatorChoosesOne) 
     QTest::keyClick(window->windowHandle(), Qt::Key_Down);
     EXPECT_EQ(TextOf(*window, "姓名显示标签"), "李四");
   }
+}
+
+TEST_F(EditRecordWindowTest, EveryCaptionReadsWholeInTheTwelvePixelCjkFont) {
+  OpenWindow();
+  EXPECT_EQ(QFontInfo(window->font()).family(), "WenQuanYi Micro Hei");
+  EXPECT_EQ(QFontInfo(window->font()).pixelSize(), 12);
+  EXPECT_EQ(CaptionsNotReadWhole(*window), QStringList());
 }
 
 TEST_F(EditRecordWindowTest, ListShowsEveryPersonAndAChosenRowLoadsTheForm) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,7 +18,9 @@
 #include "archive/NewRecordWindow.h"
 #include "archive/PersonnelDatabase.h"
 #include "platform/Files.h"
+#include "support/Captions.h"
 #include "support/OperatorActions.h"
+#include "support/QtPrinting.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempProgramFolder.h"
 #include "support/WidgetDriving.h"
@@ -208,6 +211,16 @@ TEST_F(NewRecordWindowTest, EnterMovesOnAndEscapeKeepsTheForm) {
     }
   });
   EXPECT_TRUE(dialogs.OpenFileFilters().empty()) << "no file dialog was opened";
+}
+
+// At the documented places every caption, the title's last character included, reads
+// whole, and no box paints over a caption.
+TEST_F(NewRecordWindowTest, EveryCaptionReadsWholeInTheTwelvePixelCjkFont) {
+  OnNewRecordWindow([&](NewRecordWindow& window) {
+    EXPECT_EQ(QFontInfo(window.font()).family(), "WenQuanYi Micro Hei");
+    EXPECT_EQ(QFontInfo(window.font()).pixelSize(), 12);
+    EXPECT_EQ(CaptionsNotReadWhole(window), QStringList());
+  });
 }
 
 TEST_F(NewRecordWindowTest, SaveStoresTheFormLogsItAndOnYesRefillsTheMainWindow) {

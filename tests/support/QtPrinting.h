@@ -1,6 +1,7 @@
 #pragma once
 
 // Shows Qt texts readably in assertion messages.
+#include <QColor>
 #include <QString>
 #include <QStringList>
 #include <ostream>
@@ -14,4 +15,8 @@ inline void PrintTo(const QStringList& texts, std::ostream* out) {
   for (qsizetype i = 0; i < texts.size(); ++i)
     *out << (i ? ", \"" : "\"") << texts[i].toStdString() << '"';
   *out << '}';
+}
+
+inline void PrintTo(const QColor& colour, std::ostream* out) {
+  *out << colour.name().toStdString();
 }
