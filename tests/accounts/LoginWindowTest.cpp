@@ -289,12 +289,16 @@ TEST_F(LoginKeyboardTest, TheAccountIsCheckedAsTyped) {
 }
 
 TEST_F(LoginKeyboardTest, ThePasswordShowsAsStars) {
-  auto window = OpenActive();
-  ClickInto(*window, "passwordBox");
-  KeyIn(*window, "715");
-  auto* box = Find<QLineEdit>(*window, "passwordBox");
-  EXPECT_EQ(box->text(), "715");
-  EXPECT_EQ(box->displayText(), "***");
+  for (const char* skin : {"假", "真"}) {
+    SCOPED_TRACE(skin);
+    SetDateIni("主题模式", skin);
+    auto window = OpenActive();
+    ClickInto(*window, "passwordBox");
+    KeyIn(*window, "715");
+    auto* box = Find<QLineEdit>(*window, "passwordBox");
+    EXPECT_EQ(box->text(), "715");
+    EXPECT_EQ(box->displayText(), "***");
+  }
 }
 
 TEST_F(LoginWindowTest, EmptyStoreSignsNobodyInAndSaysNothing) {
