@@ -42,6 +42,16 @@ std::string LoginWindow::AccountText() const {
   return ui_->accountCombo->currentText().toStdString();
 }
 
+void LoginWindow::SetAccountText(const QString& account) {
+  ui_->accountCombo->setEditText(account);
+}
+
+void LoginWindow::ShowForNextOperator() {
+  show();
+  ui_->accountCombo->setEditText(QString());
+  ui_->passwordBox->clear();
+}
+
 void LoginWindow::StartLoginWindow() {
   show();
   ApplyLoginSwitches();

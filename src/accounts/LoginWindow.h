@@ -27,6 +27,11 @@ class LoginWindow : public QWidget {
 
   // The account box's text at this moment: the operator.
   std::string AccountText() const;
+  // Puts `account` into the account box: the operator from now on.
+  void SetAccountText(const QString& account);
+  // Shows the window again for the next operator, with both boxes empty; the box keeps
+  // its one item, the account remembered at start.
+  void ShowForNextOperator();
 
  signals:
   void signedIn();      // a record accepted the account and password; the window is hidden

@@ -17,6 +17,9 @@ struct Session {
   std::string localIp;      // taken once, when the login window starts
   std::string firstLogin;   // "1" once the operator entered straight from a registration
   std::string sessionTime;  // taken when a main window opens its database
+  // True while the main window was entered by "游客登录": a guest may look at the
+  // accounts but not change, add or delete them.
+  bool guestSession = false;
 
   std::array<std::string, 3> photoExportFileNames;
 
