@@ -1,5 +1,7 @@
 #include "accounts/AccountsWindow.h"
 
+#include <QVBoxLayout>
+
 #include "accounts/RegistrationWindow.h"
 #include "app/AppSettingsFile.h"
 #include "app/Session.h"
@@ -14,8 +16,12 @@ AccountsWindow::AccountsWindow(Session& session, AccountStore& store, QWidget* p
   ui_->setupUi(this);
   setFixedSize(size());
   setAttribute(Qt::WA_DeleteOnClose);
-  ui_->clientArea->setGeometry(0, ui_->menuBar->height(), width(),
-                               height() - ui_->menuBar->height());
+  // The menu bar on top, the documented places below it.
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->setMenuBar(ui_->menuBar);
+  layout->addWidget(ui_->clientArea);
 
   connect(ui_->refreshAccountsAction, &QAction::triggered, this,
           &AccountsWindow::RefreshAccountList);
@@ -50,6 +56,8 @@ void AccountsWindow::RefreshAccountList() {
   // The item data is the record number; the texts of the two boxes stay as they are.
   const QSignalBlocker quiet(ui_->列表框1);
   ui_->列表框1->clear();
+  // Explicitly no current item, so that focus does not make the first one current.
+  ui_->列表框1->QAbstractItemView::setCurrentIndex(QModelIndex());
   for (const AccountStore::ListedAccount& listed : store_.ListAccounts()) {
     auto* item = new QListWidgetItem(QString::fromStdString(listed.account), ui_->列表框1);
     item->setData(Qt::UserRole, listed.recordNumber);

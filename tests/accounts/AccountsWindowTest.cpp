@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -107,9 +109,21 @@ TEST_F(AccountsWindowTest, ListsTheAccountsInRecordOrderWithTheRecordNumbersAndN
   EXPECT_EQ(Control<QLineEdit>(window, "编辑框2").echoMode(), QLineEdit::Password);
   RefreshItem();
 
+  // The menu bar reads whole above the documented places.
+  const QMenuBar& menuBar = *window.findChild<QMenuBar*>();
+  EXPECT_TRUE(menuBar.isVisible());
+  EXPECT_GE(menuBar.height(), menuBar.sizeHint().height());
+  EXPECT_EQ(List().mapTo(&window, QPoint(0, 0)), QPoint(0, menuBar.height()));
+  EXPECT_EQ(List().size(), QSize(120, 216));
+  EXPECT_LE(List().mapTo(&window, QPoint(0, List().height())).y(), window.height());
+
   EXPECT_EQ(Items(), (std::vector<Item>{{"admin", 1}, {"clerk", 2}, {"boss", 3}}));
   EXPECT_TRUE(List().selectedItems().isEmpty());
   EXPECT_TRUE(TextOf(window, "编辑框1").isEmpty());
+  // Tabbing into the list does not make an account current either.
+  QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
+  QApplication::sendEvent(&List(), &focusIn);
+  EXPECT_EQ(List().currentRow(), -1);
 }
 
 TEST_F(AccountsWindowTest, SelectingShowsTheNameButNeverAStoredPassword) {

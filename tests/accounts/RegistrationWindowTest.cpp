@@ -65,9 +65,9 @@ class RegistrationWindowTest : public ::testing::Test {
 
   std::filesystem::path Store() const { return folder_ / "zh.edb"; }
 
-  RegistrationWindow& Open() {
+  RegistrationWindow& Open(QWidget* parent = nullptr) {
     delete window_;
-    window_ = new RegistrationWindow(session_, store_, nullptr);
+    window_ = new RegistrationWindow(session_, store_, parent);
     window_->show();
     return *window_;
   }
@@ -111,13 +111,20 @@ class RegistrationWindowTest : public ::testing::Test {
 };
 
 TEST_F(RegistrationWindowTest, TheWindowAsDesigned) {
-  RegistrationWindow& window = Open();
+  // Opened over the login window, whose own label styles must not reach this one's.
+  LoginWindow login(session_, store_);
+  RegistrationWindow& window = Open(&login);
   EXPECT_EQ(window.windowTitle(), "注册");
   EXPECT_EQ(window.size(), QSize(252, 241));
   EXPECT_EQ(Control<QLabel>(window, "标签1").geometry(), QRect(0, 0, 296, 224));
   EXPECT_EQ(TextOf(window, "透明标签1"), "帐号：");
   EXPECT_EQ(TextOf(window, "透明标签2"), "密码：");
   EXPECT_EQ(TextOf(window, "透明标签3"), "再次输入：");
+  for (const char* name : {"透明标签1", "透明标签2", "透明标签3"}) {
+    const QLabel& label = Control<QLabel>(window, name);
+    EXPECT_EQ(label.palette().color(QPalette::WindowText), QColor(Qt::black)) << name;
+    EXPECT_EQ(label.font().pixelSize(), 12) << name;
+  }
   EXPECT_EQ(Control<QLineEdit>(window, "编辑框1").echoMode(), QLineEdit::Normal);
   EXPECT_EQ(Control<QLineEdit>(window, "编辑框2").echoMode(), QLineEdit::Password);
   EXPECT_EQ(Control<QLineEdit>(window, "编辑框3").echoMode(), QLineEdit::Password);
