@@ -6,6 +6,7 @@
 #include "app/AppSettingsFile.h"
 #include "app/Session.h"
 #include "platform/Dialogs.h"
+#include "platform/PasswordMask.h"
 #include "ui_AccountsWindow.h"
 
 AccountsWindow::AccountsWindow(Session& session, AccountStore& store, QWidget* parent)
@@ -16,6 +17,7 @@ AccountsWindow::AccountsWindow(Session& session, AccountStore& store, QWidget* p
   ui_->setupUi(this);
   setFixedSize(size());
   setAttribute(Qt::WA_DeleteOnClose);
+  MaskWithAsterisks(*ui_->编辑框2);
   // The menu bar on top, the documented places below it.
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -3,6 +3,7 @@
 #include "accounts/AccountStore.h"
 #include "app/Session.h"
 #include "platform/Dialogs.h"
+#include "platform/PasswordMask.h"
 #include "platform/ProgramExit.h"
 #include "ui_RegistrationWindow.h"
 
@@ -14,6 +15,8 @@ RegistrationWindow::RegistrationWindow(Session& session, AccountStore& store, QW
   ui_->setupUi(this);
   setFixedSize(size());
   setAttribute(Qt::WA_DeleteOnClose);
+  MaskWithAsterisks(*ui_->编辑框2);
+  MaskWithAsterisks(*ui_->编辑框3);
   connect(ui_->按钮1, &QPushButton::clicked, this, &RegistrationWindow::RegisterAccount);
   InitRegistrationWindow();
 }

@@ -106,7 +106,8 @@ TEST_F(AccountsWindowTest, ListsTheAccountsInRecordOrderWithTheRecordNumbersAndN
   EXPECT_EQ(TextOf(window, "标签1"), "帐户资料管理");
   EXPECT_TRUE(Control<QLabel>(window, "标签1").font().underline());
   EXPECT_FALSE(Control<QLineEdit>(window, "编辑框1").isEnabled());
-  EXPECT_EQ(Control<QLineEdit>(window, "编辑框2").echoMode(), QLineEdit::Password);
+  Type(window, "编辑框2", "new");
+  EXPECT_EQ(Control<QLineEdit>(window, "编辑框2").displayText(), "***");
   RefreshItem();
 
   // The menu bar reads whole above the documented places.

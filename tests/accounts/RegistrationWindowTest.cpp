@@ -128,6 +128,10 @@ TEST_F(RegistrationWindowTest, TheWindowAsDesigned) {
   EXPECT_EQ(Control<QLineEdit>(window, "编辑框1").echoMode(), QLineEdit::Normal);
   EXPECT_EQ(Control<QLineEdit>(window, "编辑框2").echoMode(), QLineEdit::Password);
   EXPECT_EQ(Control<QLineEdit>(window, "编辑框3").echoMode(), QLineEdit::Password);
+  for (const char* name : {"编辑框2", "编辑框3"}) {
+    Type(window, name, "pw");
+    EXPECT_EQ(Control<QLineEdit>(window, name).displayText(), "**") << name;
+  }
   EXPECT_EQ(Control<QPushButton>(window, "按钮1").text(), "注册");
   EXPECT_EQ(Control<QPushButton>(window, "按钮1").geometry(), QRect(84, 152, 93, 32));
 }
