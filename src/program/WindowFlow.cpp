@@ -9,7 +9,10 @@
 
 WindowFlow::WindowFlow(ProgramStores& stores) : stores_(stores) {}
 
-WindowFlow::~WindowFlow() { delete main_; }
+WindowFlow::~WindowFlow() {
+  delete main_;
+  delete leavingMain_;
+}
 
 void WindowFlow::Start() {
   login_ = std::make_unique<LoginWindow>(stores_.session, stores_.accounts);
@@ -60,10 +63,10 @@ void WindowFlow::SwitchUser() {
   login_->ShowForNextOperator();
   // Runs from one of the main window's own menu items: the window goes at once, and is
   // deleted once that handler has returned. Deleting it runs no close handler.
-  MainWindow* leaving = main_;
+  leavingMain_ = main_;
   main_ = nullptr;
-  if (leaving) {
-    leaving->hide();
-    leaving->deleteLater();
+  if (leavingMain_) {
+    leavingMain_->hide();
+    leavingMain_->deleteLater();
   }
 }

@@ -37,4 +37,6 @@ class WindowFlow : public QObject {
   ProgramStores& stores_;
   std::unique_ptr<LoginWindow> login_;
   QPointer<MainWindow> main_;
+  // A main window switched away from, until the event loop has deleted it.
+  QPointer<MainWindow> leavingMain_;
 };

@@ -297,9 +297,13 @@ TEST_F(AccountCommandsTest, AllowRegistrationTakesEffectAtTheNextStartNotAtASwit
     accounts->close();
 
     ASSERT_TRUE(ChooseMenuItem(Main(), "switchUserAction"));
-    LetClosedWindowsGo();
     EXPECT_EQ(Control<QPushButton>(Login(), "按钮1").text(), "注册");
     EXPECT_TRUE(Control<QPushButton>(Login(), "按钮1").isEnabled());
+  }
+  // The run ended before the event loop came back: the main window switched away from
+  // is gone all the same, with the stores it worked on.
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    EXPECT_EQ(qobject_cast<MainWindow*>(window), nullptr);
   }
   WindowFlow next(stores_);
   next.Start();
