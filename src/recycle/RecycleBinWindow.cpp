@@ -92,6 +92,8 @@ void RecycleBinWindow::FillRecycledRecordView() {
   shownRecord_ = std::move(record);
   ShowFormFields(*this, kRecycledRecordBoxes, shownRecord_->person);
   ui_->编辑框2->setText(QString::fromStdString(shownRecord_->recycleTime));
+  // Long values (an ID-card or bank-card number) show from their beginning.
+  for (QLineEdit* box : findChildren<QLineEdit*>()) box->home(false);
   for (const FormField& photo : kRecycledRecordPhotos) {
     ShowPhotoPreview(*findChild<QLabel*>(QString::fromUtf8(photo.control)),
                      QString::fromStdString(shownRecord_->person[photo.column]));

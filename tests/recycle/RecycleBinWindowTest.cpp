@@ -223,6 +223,10 @@ TEST_F(RecycleBinWindowTest, ChoosingARowFillsTheDetailBoxesAndThePictures) {
 
   for (const FormField& box : kRecycledRecordBoxes) {
     EXPECT_EQ(TextOf(window, box.control).toStdString(), shown[box.column]) << box.control;
+    // A value longer than its box shows from its beginning.
+    if (auto* line = qobject_cast<QLineEdit*>(&Control<QWidget>(window, box.control))) {
+      EXPECT_EQ(line->cursorPosition(), 0) << box.control;
+    }
   }
   EXPECT_EQ(TextOf(window, "编辑框2"), "2026-03-03");
   EXPECT_EQ(TextOf(window, "编辑框9"), "");
