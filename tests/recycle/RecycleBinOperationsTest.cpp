@@ -98,6 +98,8 @@ struct TakenAway {
   std::function<void(ScriptedDialogs&, RecycleBinWindow&, Database&)> takeAway;
 };
 
+void PrintTo(const TakenAway& taken, std::ostream* out) { *out << taken.how; }
+
 class RestoreGoneRecordTest : public RecycleBinOperationsTest,
                               public ::testing::WithParamInterface<TakenAway> {};
 
@@ -219,6 +221,8 @@ struct PurgeRefusal {
   BoxAnswer answer;
   std::vector<Box> boxes;
 };
+
+void PrintTo(const PurgeRefusal& refusal, std::ostream* out) { *out << refusal.how; }
 
 class PurgeRefusalTest : public RecycleBinOperationsTest,
                          public ::testing::WithParamInterface<PurgeRefusal> {
