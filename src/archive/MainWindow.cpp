@@ -282,8 +282,7 @@ void MainWindow::OpenNewRecordWindow() {
 void MainWindow::OpenEditRecordWindow() {
   if (!editRecordWindow_) {
     editRecordWindow_ = new EditRecordWindow(session_, database_, this);
-    connect(editRecordWindow_, &EditRecordWindow::recordSaved, this,
-            &MainWindow::RefillPersonList);
+    connect(editRecordWindow_, &EditRecordWindow::recordSaved, this, &MainWindow::RefillPersonList);
   }
   editRecordWindow_->show();
   editRecordWindow_->raise();
@@ -335,6 +334,10 @@ void MainWindow::ClearOperationLog() {
 }
 
 // --- the record card ---
+
+QWidget& MainWindow::RecordCard() { return *ui_->recordCard; }
+
+bool MainWindow::ShowsFullRecordPage() const { return ui_->modeTabs->currentIndex() == kFullPage; }
 
 void MainWindow::ShowFullRecord() {
   ui_->modeTabs->setCurrentIndex(kFullPage);
