@@ -62,9 +62,6 @@ class MainWindow : public QMainWindow {
   // --- what the exports of the record card read ---
   // The card itself: the export takes its picture and finds its photo-export group.
   QWidget& RecordCard();
-  // The paths of the three photos the card was last filled with (head, ID-card front,
-  // back): the photo export copies these files.
-  const std::array<std::string, 3>& CardPhotoPaths() const { return cardPhotoPaths_; }
   // True while page "完整模式" is shown: the card export runs only from there.
   bool ShowsFullRecordPage() const;
 

@@ -37,7 +37,9 @@ void ConnectPhotoExportButtons(MainWindow& main, ProgramStores& stores) {
   QObject::connect(chooseFolder, &QPushButton::clicked, &main,
                    [&stores, &card] { ChoosePictureExportFolder(stores.session, card); });
   QObject::connect(exportPhotos, &QPushButton::clicked, &main, [&main, &stores, &card] {
-    ExportRecordPhotos(stores.session, card, main.CardPhotoPaths());
+    ExportRecordPhotos(stores.session, card,
+                       {main.CardPhotoPath(CardPhoto::Head), main.CardPhotoPath(CardPhoto::IdFront),
+                        main.CardPhotoPath(CardPhoto::IdBack)});
   });
 }
 
