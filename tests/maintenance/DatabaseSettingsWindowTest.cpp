@@ -217,8 +217,9 @@ TEST_F(DatabaseSettingsWindowTest, ADatabaseRebuiltUnderTheOpenMainWindowIsUsedF
   EXPECT_EQ(ListColumn(main, "personList", 1), (std::vector<std::string>{"王五"}));
 }
 
-TEST_F(DatabaseSettingsWindowTest, AMissingDatabaseIsRebuiltAndThenOpened) {
+TEST_F(DatabaseSettingsWindowTest, AMissingDatabaseIsRebuiltWithTheConfiguredPasswordAndOpened) {
   std::filesystem::remove(DatabaseFile());
+  ASSERT_TRUE(WriteIniValue(folder / "date/system.ini", "system", "DatabasePassword", "other"));
   dialogs.ExpectBox();  // error 04: the main window could not open the database
   MainWindow& main = StartAndSignIn();
   ASSERT_FALSE(main.StartedOverDatabase());
@@ -229,8 +230,10 @@ TEST_F(DatabaseSettingsWindowTest, AMissingDatabaseIsRebuiltAndThenOpened) {
   EXPECT_EQ(dialogs.Boxes().back(), Box(kDatabaseRebuilt, 64));
   EXPECT_TRUE(stores.database.IsOpen());
 
+  PersonnelDatabase withDefault;
+  EXPECT_FALSE(withDefault.Open(DatabaseFile(), TempProgramFolder::kDatabasePassword));
   PersonnelDatabase writer;
-  ASSERT_TRUE(writer.Open(DatabaseFile(), TempProgramFolder::kDatabasePassword));
+  ASSERT_TRUE(writer.Open(DatabaseFile(), "other"));
   ASSERT_TRUE(writer.InsertPerson(MakePerson("王五")));
   ChooseMenuItem(main, "refreshRecordsAction");
   EXPECT_EQ(ListColumn(main, "personList", 1), (std::vector<std::string>{"王五"}));
@@ -242,6 +245,7 @@ TEST_F(DatabaseSettingsWindowTest, AnExistingStoreIsReportedThenReplacedAndTheOp
   MainWindow* main = SignIn("clerk", "c1");
   ASSERT_NE(main, nullptr);
   const std::string storeBefore = *ReadWholeFile(folder / "zh.edb");
+  ASSERT_TRUE(WriteIniValue(folder / "date/system.ini", "system", "AdminPassword", "n3w"));
 
   std::optional<std::string> storeAtTheMessage;
   dialogs.onBox = [&](const QString&) { storeAtTheMessage = ReadWholeFile(folder / "zh.edb"); };
@@ -256,7 +260,8 @@ TEST_F(DatabaseSettingsWindowTest, AnExistingStoreIsReportedThenReplacedAndTheOp
   EXPECT_EQ(store.Table().RecordCount(), 1);
   EXPECT_EQ(store.RememberedAccount(), "admin");
   EXPECT_EQ(store.CheckSignIn("clerk", "c1"), AccountStore::SignInResult::NoMatch);
-  EXPECT_EQ(store.CheckSignIn("admin", "715"), AccountStore::SignInResult::SignedIn);
+  EXPECT_EQ(store.CheckSignIn("admin", "715"), AccountStore::SignInResult::NoMatch);
+  EXPECT_EQ(store.CheckSignIn("admin", "n3w"), AccountStore::SignInResult::SignedIn);
 
   // The login window offers the new store's remembered account, while the session
   // running behind it keeps its operator: the next log entry is the clerk's.
