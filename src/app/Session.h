@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -18,7 +17,9 @@ struct Session {
   std::string firstLogin;   // "1" once the operator entered straight from a registration
   std::string sessionTime;  // taken when a main window opens its database
 
-  std::array<std::string, 3> photoExportFileNames;
+  // The folder last chosen for the photo export of the record card; empty when none was
+  // chosen or the folder browser was cancelled.
+  std::string photoExportFolder;
 
   std::string SignedInUser() const { return signedInUser ? signedInUser() : std::string(); }
 };

@@ -154,12 +154,18 @@ bool PersonnelDatabase::CreateBlank(const std::filesystem::path& file,
 }
 
 bool PersonnelDatabase::Open(const std::filesystem::path& file, const std::string& password) {
+  ++openCount_;
   return db_.Open(file, password);
 }
 
 bool PersonnelDatabase::IsOpen() const { return db_.IsOpen(); }
 
-uint64_t PersonnelDatabase::ChangeStamp() { return db_.ChangeStamp(); }
+uint64_t PersonnelDatabase::ChangeStamp() {
+  // A new connection counts its changes from zero again: the open count, spread over
+  // every bit, keeps its stamps apart from those of the connection before.
+  constexpr uint64_t kSpread = 0x9E3779B97F4A7C15u;
+  return db_.ChangeStamp() ^ (openCount_ * kSpread);
+}
 
 TextTable PersonnelDatabase::PersonListRows() {
   return ReadWholeTable(
@@ -321,6 +327,22 @@ bool PersonnelDatabase::AddLogEntry(const OperationLogEntry& entry) {
           "VALUES (?, ?, ?, ?, ?)",
           {entry.kind, entry.user, entry.ip, entry.subject, entry.time})
       .ok;
+}
+
+bool PersonnelDatabase::EmptyArchiveTables() {
+  if (!db_.BeginTransaction()) return false;
+  for (const char* statement :
+       {"DELETE FROM 操作记录", "DELETE FROM 全局浏览", "DELETE FROM 部门", "DELETE FROM 回收站"}) {
+    if (!db_.Execute(statement).ok) {
+      db_.Rollback();
+      return false;
+    }
+  }
+  if (!db_.Commit()) {
+    db_.Rollback();
+    return false;
+  }
+  return true;
 }
 
 bool PersonnelDatabase::ClearOperationLog() { return db_.Execute("DELETE FROM 操作记录").ok; }

@@ -42,11 +42,17 @@ class PersonnelDatabase {
   // replacing what was there only once the new file is complete.
   static bool CreateBlank(const std::filesystem::path& file, const std::string& password);
 
+  // Closes a connection already open first, also when the new one fails.
   bool Open(const std::filesystem::path& file, const std::string& password);
   bool IsOpen() const;
 
-  // A value that changes whenever the tables may have changed since it was taken.
+  // A value that changes whenever the tables may have changed since it was taken, also
+  // across a reopen (the file may have been replaced meanwhile).
   uint64_t ChangeStamp();
+
+  // Empties 操作记录, 全局浏览, 部门 and 回收站 in one transaction: on false nothing has
+  // changed. 背景 and the numbering of 编号 stay as they are.
+  bool EmptyArchiveTables();
 
   // --- persons ---
   // Every person in table order: 编号 and the nine list columns 人事名, 性别, 身份,
@@ -100,4 +106,6 @@ class PersonnelDatabase {
   bool RunInTransaction(const std::function<bool()>& steps);
 
   Database db_;
+  // Counts the opens, so that stamps taken on an earlier connection never match.
+  uint64_t openCount_ = 0;
 };

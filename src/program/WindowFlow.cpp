@@ -2,6 +2,7 @@
 
 #include "accounts/LoginWindow.h"
 #include "archive/MainWindow.h"
+#include "program/MaintenanceCommands.h"
 #include "program/RecycleBinCommands.h"
 
 WindowFlow::WindowFlow(ProgramStores& stores) : stores_(stores) {}
@@ -16,12 +17,16 @@ void WindowFlow::Start() {
 
   connect(login, &LoginWindow::signedIn, this, &WindowFlow::OpenMainWindow);
   connect(login, &LoginWindow::guestEntered, this, &WindowFlow::OpenMainWindow);
+  // Without an account store nobody can sign in: the operator may rebuild it.
+  connect(login, &LoginWindow::accountStoreUnavailable, this,
+          [this, login] { OpenDatabaseSettingsWindow(stores_, *login, main_, login); });
 }
 
 void WindowFlow::OpenMainWindow() {
   if (main_) return;
   main_ = new MainWindow(stores_.session, stores_.database);
   ConnectRecycleBinCommands(*main_, stores_);
+  ConnectMaintenanceCommands(*main_, stores_, *login_);
   // While the main window is open the login window takes no input, also after a guest
   // entry, where it stays visible.
   main_->setWindowModality(Qt::ApplicationModal);
