@@ -2,6 +2,7 @@
 
 #include "accounts/LoginWindow.h"
 #include "archive/MainWindow.h"
+#include "program/NoticeCommands.h"
 
 WindowFlow::WindowFlow(ProgramStores& stores) : stores_(stores) {}
 
@@ -20,6 +21,7 @@ void WindowFlow::Start() {
 void WindowFlow::OpenMainWindow() {
   if (main_) return;
   main_ = new MainWindow(stores_.session, stores_.database);
+  ConnectNoticeCommands(*main_, stores_);
   // While the main window is open the login window takes no input, also after a guest
   // entry, where it stays visible.
   main_->setWindowModality(Qt::ApplicationModal);
