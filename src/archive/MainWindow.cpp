@@ -282,8 +282,7 @@ void MainWindow::OpenNewRecordWindow() {
 void MainWindow::OpenEditRecordWindow() {
   if (!editRecordWindow_) {
     editRecordWindow_ = new EditRecordWindow(session_, database_, this);
-    connect(editRecordWindow_, &EditRecordWindow::recordSaved, this,
-            &MainWindow::RefillPersonList);
+    connect(editRecordWindow_, &EditRecordWindow::recordSaved, this, &MainWindow::RefillPersonList);
   }
   editRecordWindow_->show();
   editRecordWindow_->raise();
