@@ -250,6 +250,17 @@ TEST_F(RemoteBannersTest, WithNoServerSetNothingIsReadNotEvenPicturesOfEarlierAd
   EXPECT_EQ(Hyperlink().LinkAddress(), "");
 }
 
+TEST_F(RemoteBannersTest, ServerNamedWithCredentialsOrAPathIsNeverAsked) {
+  ServeAllBanners();
+  for (const QString& named :
+       {"user:secret@" + server.HostAndPort(), server.HostAndPort() + "/x"}) {
+    SCOPED_TRACE(named.toStdString());
+    ASSERT_TRUE(Fetch(Attach(named)));
+    EXPECT_EQ(server.ConnectionCount(), 0);
+    ExpectNothingRead();
+  }
+}
+
 TEST_F(RemoteBannersTest, ServerDownEmptiesTheEightAddressesAndLeavesTheBoxesEmpty) {
   FillAddressesAsAnEarlierFetchDid();
   QString down;
