@@ -3,6 +3,7 @@
 #include "accounts/LoginWindow.h"
 #include "archive/MainWindow.h"
 #include "program/MaintenanceCommands.h"
+#include "program/NoticeCommands.h"
 #include "program/RecycleBinCommands.h"
 
 WindowFlow::WindowFlow(ProgramStores& stores) : stores_(stores) {}
@@ -27,6 +28,7 @@ void WindowFlow::OpenMainWindow() {
   main_ = new MainWindow(stores_.session, stores_.database);
   ConnectRecycleBinCommands(*main_, stores_);
   ConnectMaintenanceCommands(*main_, stores_, *login_);
+  ConnectNoticeCommands(*main_, stores_);
   // While the main window is open the login window takes no input, also after a guest
   // entry, where it stays visible.
   main_->setWindowModality(Qt::ApplicationModal);
