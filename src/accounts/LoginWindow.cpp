@@ -64,6 +64,7 @@ void LoginWindow::StartLoginWindow() {
   } else {
     Dialogs::Current().ShowMessageBox(
         QStringLiteral("连接失败，请确认数据库文件是否存在，错误代码01"), BoxStyle::ErrorIcon);
+    QMetaObject::invokeMethod(this, &LoginWindow::accountStoreUnavailable, Qt::QueuedConnection);
   }
   session_.localIp = LocalIpAddress();
 }
@@ -86,6 +87,17 @@ void LoginWindow::FillRememberedAccount() {
   ui_->accountCombo->clear();
   ui_->accountCombo->setEditText(remembered);
   ui_->accountCombo->addItem(remembered, 1);
+}
+
+void LoginWindow::ReopenAccountStore() {
+  if (!store_.Open(session_.programFolder / AccountStore::kFileName)) return;
+  if (isVisible()) {
+    FillRememberedAccount();
+    return;
+  }
+  const QString operatorText = ui_->accountCombo->currentText();
+  FillRememberedAccount();
+  ui_->accountCombo->setEditText(operatorText);
 }
 
 void LoginWindow::CheckLogin() {

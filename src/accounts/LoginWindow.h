@@ -33,10 +33,19 @@ class LoginWindow : public QWidget {
   // its one item, the account remembered at start.
   void ShowForNextOperator();
 
+ public slots:
+  // Opens zh.edb afresh after it was rebuilt and offers its remembered account. While a
+  // signed-in session runs behind the hidden window, the account box keeps its text: it
+  // names the session's operator.
+  void ReopenAccountStore();
+
  signals:
   void signedIn();      // a record accepted the account and password; the window is hidden
   void guestEntered();  // the guest button was pressed (and guests are allowed)
   void registrationRequested();
+  // zh.edb could not be opened at the start (error 01). Emitted once the event loop
+  // runs, so that whoever created the window has connected to it.
+  void accountStoreUnavailable();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

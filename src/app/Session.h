@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -21,7 +20,9 @@ struct Session {
   // accounts but not change, add or delete them.
   bool guestSession = false;
 
-  std::array<std::string, 3> photoExportFileNames;
+  // The folder last chosen for the photo export of the record card; empty when none was
+  // chosen or the folder browser was cancelled.
+  std::string photoExportFolder;
 
   std::string SignedInUser() const { return signedInUser ? signedInUser() : std::string(); }
 };

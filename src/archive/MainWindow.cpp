@@ -347,6 +347,10 @@ void MainWindow::ClearOperationLog() {
 
 // --- the record card ---
 
+QWidget& MainWindow::RecordCard() { return *ui_->recordCard; }
+
+bool MainWindow::ShowsFullRecordPage() const { return ui_->modeTabs->currentIndex() == kFullPage; }
+
 void MainWindow::ShowFullRecord() {
   ui_->modeTabs->setCurrentIndex(kFullPage);
   FillRecordCard();

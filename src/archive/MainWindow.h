@@ -64,6 +64,12 @@ class MainWindow : public QMainWindow {
     return cardPhotoPaths_[static_cast<int>(photo)];
   }
 
+  // --- what the exports of the record card read ---
+  // The card itself: the export takes its picture and finds its photo-export group.
+  QWidget& RecordCard();
+  // True while page "完整模式" is shown: the card export runs only from there.
+  bool ShowsFullRecordPage() const;
+
  protected:
   void closeEvent(QCloseEvent* event) override;
 

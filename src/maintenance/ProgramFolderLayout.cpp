@@ -2,11 +2,8 @@
 
 #include <system_error>
 
-#include "accounts/AccountStore.h"
-#include "app/AppSettingsFile.h"
 #include "app/SystemSettings.h"
-#include "archive/PersonnelDatabase.h"
-#include "maintenance/Templates.h"
+#include "maintenance/Rebuilds.h"
 #include "platform/Files.h"
 #include "platform/IniFile.h"
 
@@ -43,27 +40,14 @@ bool LayOutProgramFolder(const std::filesystem::path& folder, std::string& error
     return false;
   }
 
-  const auto database = folder / PersonnelDatabase::kFileName;
-  if (!FileExists(database) &&
-      !Templates::WriteBlankDatabase(database, SystemSettings::DatabasePassword(folder))) {
-    error = "cannot write " + database.string() + " (is DatabasePassword set?)";
-    return false;
-  }
-
-  const auto accounts = folder / AccountStore::kFileName;
-  if (!FileExists(accounts)) {
-    const auto store = Templates::AccountStoreTemplate(SystemSettings::AdminPassword(folder));
-    if (!store || !WriteWholeFileAtomically(accounts, *store)) {
-      error = "cannot write " + accounts.string() + " (is AdminPassword set?)";
+  for (RebuildTarget target :
+       {RebuildTarget::RecordDatabase, RebuildTarget::AccountStore, RebuildTarget::SettingsFile}) {
+    const auto file = RebuildTargetPath(folder, target);
+    if (!FileExists(file) && !RebuildFromTemplate(folder, target)) {
+      error = "cannot write " + file.string() +
+              " (are DatabasePassword and AdminPassword set in date/system.ini?)";
       return false;
     }
-  }
-
-  const auto settings = AppSettingsFile::PathIn(folder);
-  if (!FileExists(settings) &&
-      !WriteWholeFileAtomically(settings, Templates::DefaultSettingsText())) {
-    error = "cannot write " + settings.string();
-    return false;
   }
   return true;
 }

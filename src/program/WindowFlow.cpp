@@ -6,6 +6,9 @@
 #include "platform/Dialogs.h"
 #include "platform/ProgramExit.h"
 #include "program/AccountCommands.h"
+#include "program/MaintenanceCommands.h"
+#include "program/NoticeCommands.h"
+#include "program/RecycleBinCommands.h"
 
 WindowFlow::WindowFlow(ProgramStores& stores) : stores_(stores) {}
 
@@ -23,6 +26,9 @@ void WindowFlow::Start() {
   connect(login, &LoginWindow::signedIn, this, [this] { EnterSession(false); });
   connect(login, &LoginWindow::guestEntered, this, [this] { EnterSession(true); });
   connect(login, &LoginWindow::registrationRequested, this, &WindowFlow::OpenRegistrationFromLogin);
+  // Without an account store nobody can sign in: the operator may rebuild it.
+  connect(login, &LoginWindow::accountStoreUnavailable, this,
+          [this, login] { OpenDatabaseSettingsWindow(stores_, *login, main_, login); });
 }
 
 void WindowFlow::OpenRegistrationFromLogin() {
@@ -45,6 +51,9 @@ void WindowFlow::OpenMainWindow() {
   if (main_) return;
   main_ = new MainWindow(stores_.session, stores_.database);
   ConnectAccountCommands(*main_, stores_, [this] { SwitchUser(); });
+  ConnectRecycleBinCommands(*main_, stores_);
+  ConnectMaintenanceCommands(*main_, stores_, *login_);
+  ConnectNoticeCommands(*main_, stores_);
   // While the main window is open the login window takes no input, also after a guest
   // entry, where it stays visible.
   main_->setWindowModality(Qt::ApplicationModal);
