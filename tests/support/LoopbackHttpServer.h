@@ -21,7 +21,7 @@ class LoopbackHttpServer {
   // How a path is answered.
   struct Answer {
     int status = 200;
-    QByteArray body;
+    QByteArray body{};
     // Without a declared length the body ends when the server closes the connection.
     bool declareLength = true;
     // Above zero, the body goes out one byte per interval.
