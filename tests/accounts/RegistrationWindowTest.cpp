@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <csignal>
 #include <optional>
 #include <set>
@@ -134,6 +135,13 @@ TEST_F(RegistrationWindowTest, TheWindowAsDesigned) {
   }
   EXPECT_EQ(Control<QPushButton>(window, "按钮1").text(), "注册");
   EXPECT_EQ(Control<QPushButton>(window, "按钮1").geometry(), QRect(84, 152, 93, 32));
+  Type(login, "passwordBox", "715");
+  EXPECT_EQ(Control<QLineEdit>(login, "passwordBox").displayText(), "***");
+
+  // Enter in a box registers, as the button does.
+  dialogs_.ExpectBox();
+  QTest::keyClick(&Control<QLineEdit>(window, "编辑框3"), Qt::Key_Return);
+  EXPECT_EQ(dialogs_.Boxes(), std::vector<Box>({{kIncomplete, 64}}));
 }
 
 TEST_F(RegistrationWindowTest, EachRefusalShowsItsOneMessageAndKeepsTheWindowAndItsInputs) {
