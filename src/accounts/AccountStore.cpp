@@ -88,3 +88,43 @@ AccountStore::SignInResult AccountStore::CheckSignIn(const std::string& account,
   }
   return SignInResult::NoMatch;
 }
+
+std::vector<AccountStore::ListedAccount> AccountStore::ListAccounts() {
+  std::vector<ListedAccount> accounts;
+  for (table_.GoFirst(); !table_.AtEnd(); table_.Skip()) {
+    if (table_.IsDeleted()) continue;
+    accounts.push_back({table_.CurrentRecordNumber(), table_.ReadField(kAccountField)});
+  }
+  return accounts;
+}
+
+bool AccountStore::AccountExists(const std::string& account) {
+  return table_.Find([&account](TableFile& table) {
+    return !table.IsDeleted() && table.ReadField(kAccountField) == account;
+  });
+}
+
+bool AccountStore::AppendAccount(const std::string& account, const std::string& password) {
+  const std::string hash = HashPassword(password);
+  if (hash.empty()) return false;
+  return table_.AppendRecordWith({account, hash, kOrdinaryRights});
+}
+
+bool AccountStore::GoToAccount(int recordNumber, const std::string& account) {
+  table_.GoToRecord(recordNumber);
+  return !table_.AtEnd() && !table_.IsDeleted() && table_.ReadField(kAccountField) == account;
+}
+
+bool AccountStore::ChangePassword(int recordNumber, const std::string& account,
+                                  const std::string& newPassword) {
+  if (newPassword.empty() || !GoToAccount(recordNumber, account)) return false;
+  const std::string hash = HashPassword(newPassword);
+  if (hash.empty()) return false;
+  // 帐号 is left out: only the password changes.
+  return table_.ModifyRecord({std::nullopt, hash});
+}
+
+bool AccountStore::DeleteAccount(int recordNumber, const std::string& account) {
+  if (!GoToAccount(recordNumber, account)) return false;
+  return table_.DeleteRecord() && table_.PurgeDeleted();
+}

@@ -49,6 +49,38 @@ class AccountStore {
   // The table itself, for the windows that list, register and change accounts.
   TableFile& Table() { return table_; }
 
+  // --- the accounts as the registration and accounts windows see them ---
+
+  // The rights a registration gives.
+  static constexpr const char* kOrdinaryRights = "普通";
+
+  struct ListedAccount {
+    int recordNumber;
+    std::string account;
+  };
+  // Every account (records marked deleted left out) in record order, unsorted.
+  std::vector<ListedAccount> ListAccounts();
+
+  // True when some account's 帐号 equals `account` byte for byte; every record is
+  // examined, wherever the table stood.
+  bool AccountExists(const std::string& account);
+
+  // Appends the account whole, in one write: 帐号, the hash of `password` and the rights
+  // "普通". False when the password cannot be hashed, a text does not fit its field or the
+  // store cannot be written; then no record was added.
+  bool AppendAccount(const std::string& account, const std::string& password);
+
+  // The record numbers shown in a list can move when another program changes the store,
+  // so the next two act only while record `recordNumber` still holds `account`.
+
+  // Replaces the record's password with the hash of `newPassword`.
+  bool ChangePassword(int recordNumber, const std::string& account, const std::string& newPassword);
+  // Deletes the record and purges the store: the records after it move up by one.
+  bool DeleteAccount(int recordNumber, const std::string& account);
+
  private:
+  // Makes record `recordNumber` current when it is a live record holding `account`.
+  bool GoToAccount(int recordNumber, const std::string& account);
+
   TableFile table_;
 };

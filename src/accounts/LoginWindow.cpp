@@ -10,6 +10,7 @@
 #include "app/SystemSettings.h"
 #include "platform/Dialogs.h"
 #include "platform/LocalIp.h"
+#include "platform/PasswordMask.h"
 #include "platform/ProgramExit.h"
 #include "platform/Skin.h"
 #include "ui_LoginWindow.h"
@@ -21,6 +22,7 @@ LoginWindow::LoginWindow(Session& session, AccountStore& store, QWidget* parent)
       ui_(std::make_unique<Ui::LoginWindow>()) {
   ui_->setupUi(this);
   setFixedSize(size());
+  MaskWithAsterisks(*ui_->passwordBox);
 
   // Pressing "关闭" or "V3" ends the program, also before anybody signed in.
   ui_->透明标签1->installEventFilter(this);
@@ -40,6 +42,16 @@ LoginWindow::~LoginWindow() = default;
 
 std::string LoginWindow::AccountText() const {
   return ui_->accountCombo->currentText().toStdString();
+}
+
+void LoginWindow::SetAccountText(const QString& account) {
+  ui_->accountCombo->setEditText(account);
+}
+
+void LoginWindow::ShowForNextOperator() {
+  show();
+  ui_->accountCombo->setEditText(QString());
+  ui_->passwordBox->clear();
 }
 
 void LoginWindow::StartLoginWindow() {

@@ -27,6 +27,11 @@ class LoginWindow : public QWidget {
 
   // The account box's text at this moment: the operator.
   std::string AccountText() const;
+  // Puts `account` into the account box: the operator from now on.
+  void SetAccountText(const QString& account);
+  // Shows the window again for the next operator, with both boxes empty; the box keeps
+  // its one item, the account remembered at start.
+  void ShowForNextOperator();
 
  public slots:
   // Opens zh.edb afresh after it was rebuilt and offers its remembered account. While a

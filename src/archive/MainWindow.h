@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "app/Session.h"
@@ -21,6 +22,7 @@ class MainWindow;
 }
 
 class EditRecordWindow;
+class QAction;
 class QPoint;
 class TextTableModel;
 
@@ -38,6 +40,9 @@ class MainWindow : public QMainWindow {
   // Gives a command of the menus to a routine outside this window; the latest one holds.
   void SetCommandHandler(MainCommand command, std::function<void()> handler);
   void RunCommand(MainCommand command);
+  // Greys out the menu items of a command; a disabled command does nothing, also from
+  // the side menu.
+  void SetCommandEnabled(MainCommand command, bool enabled);
   // The side menu bar: group and item, both counted from 0. A pair without an action
   // does nothing.
   void DispatchSideMenuItem(int group, int item);
@@ -114,6 +119,8 @@ class MainWindow : public QMainWindow {
   Session& session_;
   PersonnelDatabase& database_;
   std::map<MainCommand, std::function<void()>> commandHandlers_;
+  std::multimap<MainCommand, QAction*> commandActions_;
+  std::set<MainCommand> disabledCommands_;
   bool startedOverDatabase_ = false;
   std::unique_ptr<Ui::MainWindow> ui_;
   TextTableModel* personModel_;

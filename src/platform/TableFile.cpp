@@ -322,6 +322,25 @@ bool TableFile::AppendRecord() {
   return true;
 }
 
+bool TableFile::AppendRecordWith(const std::vector<std::string>& valuesInFieldOrder) {
+  if (!Reload() || Count() >= INT_MAX - 1 || valuesInFieldOrder.size() > fields_.size()) {
+    return false;
+  }
+  const int count = Count();
+  std::string record(recordLength_, '\0');
+  PutU32(record, 0, kLiveRecord);
+  for (std::size_t i = 0; i < valuesInFieldOrder.size(); ++i) {
+    auto gbk = FieldBytes(valuesInFieldOrder[i], layout_[i].width);
+    if (!gbk) return false;
+    PutSlot(record, layout_[i].offset, layout_[i].width, *gbk);
+  }
+  std::string image = image_ + record;
+  PutU32(image, kRecordCountAt, static_cast<uint32_t>(count + 1));
+  if (!WriteBack(image)) return false;
+  position_ = std::min(count + 1, Count());
+  return true;
+}
+
 bool TableFile::ModifyRecord(const std::vector<std::optional<std::string>>& valuesInFieldOrder) {
   if (!Reload() || position_ > Count() || valuesInFieldOrder.size() > fields_.size()) return false;
   std::string image = image_;

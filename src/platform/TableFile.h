@@ -54,6 +54,10 @@ class TableFile {
 
   // Adds a record with empty fields after the last and makes it current.
   bool AppendRecord();
+  // Adds a record holding these values (in field order; missing ones empty) after the
+  // last and makes it current, in one write. All or nothing: false when a value is not
+  // GBK or longer than its field, or the write failed, and then no record was added.
+  bool AppendRecordWith(const std::vector<std::string>& valuesInFieldOrder);
 
   // Writes several fields of the current record at once; a field whose value is
   // nullopt keeps its text. All or nothing: on false nothing changed.
