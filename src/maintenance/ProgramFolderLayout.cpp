@@ -1,5 +1,8 @@
 #include "maintenance/ProgramFolderLayout.h"
 
+#include <cerrno>
+#include <cstring>
+#include <optional>
 #include <system_error>
 
 #include "accounts/AccountStore.h"
@@ -10,6 +13,8 @@
 #include "platform/Files.h"
 #include "platform/IniFile.h"
 
+namespace fs = std::filesystem;
+
 namespace {
 
 // The values a new program folder starts with; an office changes them in the file.
@@ -17,20 +22,28 @@ constexpr const char* kDefaultDatabasePassword = "pastek";
 constexpr const char* kDefaultAdminPassword = "715";
 constexpr const char* kDefaultGuestLogin = "假";
 
-bool WriteSystemSettings(const std::filesystem::path& file) {
-  return WriteIniValue(file, "system", SystemSettings::kDatabasePassword,
+// It holds the database password: readable by its owner only from the start.
+constexpr fs::perms kOwnerOnly = fs::perms::owner_read | fs::perms::owner_write;
+
+bool WriteSystemSettings(const fs::path& file) {
+  return WriteStoreFile(file, "", kOwnerOnly) &&
+         WriteIniValue(file, "system", SystemSettings::kDatabasePassword,
                        kDefaultDatabasePassword) &&
          WriteIniValue(file, "system", SystemSettings::kAdminPassword, kDefaultAdminPassword) &&
          WriteIniValue(file, "system", SystemSettings::kGuestLogin, kDefaultGuestLogin) &&
          WriteIniValue(file, "system", SystemSettings::kNoticeServer, "");
 }
 
+std::string CannotWrite(const fs::path& file) {
+  return "cannot write " + file.string() + ": " + std::strerror(errno);
+}
+
 }  // namespace
 
-bool LayOutProgramFolder(const std::filesystem::path& folder, std::string& error) {
+bool LayOutProgramFolder(const fs::path& folder, std::string& error) {
   for (const char* sub : {"date", "Image", "Gdocumentation"}) {
     std::error_code ec;
-    std::filesystem::create_directories(folder / sub, ec);
+    fs::create_directories(folder / sub, ec);
     if (ec) {
       error = "cannot create " + (folder / sub).string() + ": " + ec.message();
       return false;
@@ -43,6 +56,23 @@ bool LayOutProgramFolder(const std::filesystem::path& folder, std::string& error
     return false;
   }
 
+  // The store is made before anything else is written: a password that cannot be
+  // hashed leaves the folder as it was.
+  const auto accounts = folder / AccountStore::kFileName;
+  std::optional<std::string> store;
+  if (!FileExists(accounts)) {
+    const std::string adminPassword = SystemSettings::AdminPassword(folder);
+    if (adminPassword.empty()) {
+      error = "AdminPassword is not set in " + systemIni.string();
+      return false;
+    }
+    store = Templates::AccountStoreTemplate(adminPassword);
+    if (!store) {
+      error = "cannot hash the administrator's password";
+      return false;
+    }
+  }
+
   const auto database = folder / PersonnelDatabase::kFileName;
   if (!FileExists(database) &&
       !Templates::WriteBlankDatabase(database, SystemSettings::DatabasePassword(folder))) {
@@ -50,19 +80,14 @@ bool LayOutProgramFolder(const std::filesystem::path& folder, std::string& error
     return false;
   }
 
-  const auto accounts = folder / AccountStore::kFileName;
-  if (!FileExists(accounts)) {
-    const auto store = Templates::AccountStoreTemplate(SystemSettings::AdminPassword(folder));
-    if (!store || !WriteWholeFileAtomically(accounts, *store)) {
-      error = "cannot write " + accounts.string() + " (is AdminPassword set?)";
-      return false;
-    }
+  if (store && !WriteStoreFile(accounts, *store)) {
+    error = CannotWrite(accounts);
+    return false;
   }
 
   const auto settings = AppSettingsFile::PathIn(folder);
-  if (!FileExists(settings) &&
-      !WriteWholeFileAtomically(settings, Templates::DefaultSettingsText())) {
-    error = "cannot write " + settings.string();
+  if (!FileExists(settings) && !WriteStoreFile(settings, Templates::DefaultSettingsText())) {
+    error = CannotWrite(settings);
     return false;
   }
   return true;
