@@ -64,7 +64,9 @@ class PersonnelDatabase {
   // when the delete fails or removes no row, the copy is rolled back.
   RecycleResult RecyclePerson(int64_t id, const RecycledRecord& copy);
 
-  // True when a photo column of any row of 全局浏览 or 回收站 holds `path`.
+  // True when a photo column of any row of 全局浏览 or 回收站 names the file that `path`
+  // leads to, however it is spelt (".", "..", repeated separators, symbolic links), and
+  // when that cannot be told.
   bool IsPhotoPathInUse(const std::string& path);
 
   // --- operation log ---

@@ -250,6 +250,15 @@ bool DeleteFileAt(const fs::path& path) {
   return ::unlink(path.c_str()) == 0;
 }
 
+std::optional<fs::path> ResolvedPath(const fs::path& path) {
+  std::error_code error;
+  const fs::path absolute = fs::absolute(path, error);
+  if (error) return std::nullopt;
+  fs::path resolved = fs::weakly_canonical(absolute, error);
+  if (error) return std::nullopt;
+  return resolved;
+}
+
 std::string SafeFileNamePart(std::string_view text) {
   std::string safe;
   safe.reserve(text.size());

@@ -59,6 +59,11 @@ bool CopyWholeFile(const std::filesystem::path& from, const std::filesystem::pat
 // Removes a file; false when nothing was removed.
 bool DeleteFileAt(const std::filesystem::path& path);
 
+// The absolute path of the file that `path` leads to, with ".", "..", repeated
+// separators and symbolic links resolved as far as the path exists; nullopt when that
+// cannot be worked out (a folder on the way cannot be searched).
+std::optional<std::filesystem::path> ResolvedPath(const std::filesystem::path& path);
+
 // Typed text made fit to be part of a file name that stays in its folder: "/", "\" and
 // NUL become "_", and every ".." becomes "__".
 std::string SafeFileNamePart(std::string_view text);
