@@ -24,6 +24,7 @@ class AccountStore {
   // The six fields with their widths (512, 512, 20, 512, 512, 20 bytes).
   static const std::vector<TableFile::Field>& Fields();
 
+  // Empty text when hashing failed.
   static std::string HashPassword(const std::string& password);
   // True when `stored` (a hash, or a plain password from elsewhere) accepts `password`.
   static bool PasswordMatches(const std::string& stored, const std::string& password);
@@ -31,6 +32,8 @@ class AccountStore {
 
   bool Open(const std::filesystem::path& file);
   bool IsOpen() const;
+  // Why the store last failed to open, read or change; empty until then.
+  const std::string& LastError() const { return table_.LastError(); }
 
   // 记住帐号 of record 1; empty text when the store is closed or empty.
   std::string RememberedAccount();
@@ -43,7 +46,9 @@ class AccountStore {
     NoRecords,  // the store is closed or holds no record
   };
   // Scans from record 1 for the first record whose 帐号 equals `account` byte for byte
-  // and whose password accepts `password`; the password is checked only there.
+  // and whose password accepts `password`; the password is checked only there. When no
+  // record of that name holds a hash, the password is checked against a fixed hash all
+  // the same: an unknown account takes as long to refuse as a wrong password.
   SignInResult CheckSignIn(const std::string& account, const std::string& password);
 
   // The table itself, for the windows that list, register and change accounts.

@@ -7,6 +7,10 @@
 #include <random>
 #include <system_error>
 
+#include "platform/Files.h"
+
+namespace fs = std::filesystem;
+
 namespace {
 
 // A text column that takes empty text and refuses more than `length` characters: the
@@ -304,15 +308,43 @@ bool PersonnelDatabase::RunInTransaction(const std::function<bool()>& steps) {
 }
 
 bool PersonnelDatabase::IsPhotoPathInUse(const std::string& path) {
-  RecordSet found = db_.Query(
-      "SELECT EXISTS (SELECT 1 FROM 全局浏览 WHERE 基本头像 = ?1 OR 身份证正面 = ?1 OR "
-      "身份证反面 = ?1) OR EXISTS (SELECT 1 FROM 回收站 WHERE 基本头像 = ?1 OR "
-      "身份证正面 = ?1 OR 身份证反面 = ?1)",
-      {path});
   // When the question cannot be answered the file counts as used: a kept file costs
   // less than a lost photo.
-  if (found.AtEnd()) return true;
-  return found.TextAt(0) != "0";
+  const std::optional<fs::path> file = ResolvedPath(path);
+  if (!file) return true;
+  // A row may spell the file another way ("Image//a.dor", "Image/./a.dor", a linked
+  // folder), so rows are compared by the file their path leads to. Only a row whose path
+  // ends in the file's name, as given or as resolved, can lead to it.
+  const auto nameOr = [](const fs::path& named, const std::string& whole) {
+    const std::string name = named.filename().string();
+    return name.empty() ? whole : name;
+  };
+  const std::string givenName = nameOr(fs::path(path), path);
+  const std::string resolvedName = nameOr(*file, path);
+
+  std::string endsInAName;
+  for (const char* column : {"基本头像", "身份证正面", "身份证反面"}) {
+    const std::string c = std::string("\"") + column + "\"";
+    if (!endsInAName.empty()) endsInAName += " OR ";
+    endsInAName +=
+        c + " = ?1 OR substr(" + c + ", -length(?2)) = ?2 OR substr(" + c + ", -length(?3)) = ?3";
+  }
+  const std::string select = "SELECT 基本头像, 身份证正面, 身份证反面 FROM ";
+  // The last row is always there: an answer without rows is a statement that failed.
+  RecordSet rows = db_.Query(select + "全局浏览 WHERE " + endsInAName + " UNION ALL " + select +
+                                 "回收站 WHERE " + endsInAName + " UNION ALL SELECT '', '', ''",
+                             {path, givenName, resolvedName});
+  if (rows.AtEnd()) return true;
+  for (; !rows.AtEnd(); rows.MoveNext()) {
+    for (int i = 0; i < 3; ++i) {
+      const std::string named = rows.TextAt(i);
+      if (named.empty()) continue;
+      if (named == path) return true;
+      const std::optional<fs::path> namedFile = ResolvedPath(named);
+      if (!namedFile || *namedFile == *file) return true;
+    }
+  }
+  return false;
 }
 
 TextTable PersonnelDatabase::OperationLogRows() {

@@ -87,7 +87,9 @@ class PersonnelDatabase {
   bool PurgeRecycled(int64_t binId, const OperationLogEntry& entry);
   bool DeleteAllRecycled();
 
-  // True when a photo column of any row of 全局浏览 or 回收站 holds `path`.
+  // True when a photo column of any row of 全局浏览 or 回收站 names the file that `path`
+  // leads to, however it is spelt (".", "..", repeated separators, symbolic links), and
+  // when that cannot be told.
   bool IsPhotoPathInUse(const std::string& path);
 
   // --- operation log ---

@@ -7,6 +7,8 @@
 #include "platform/Files.h"
 #include "platform/IniFile.h"
 
+namespace fs = std::filesystem;
+
 namespace {
 
 // The values a new program folder starts with; an office changes them in the file.
@@ -14,8 +16,12 @@ constexpr const char* kDefaultDatabasePassword = "pastek";
 constexpr const char* kDefaultAdminPassword = "715";
 constexpr const char* kDefaultGuestLogin = "假";
 
-bool WriteSystemSettings(const std::filesystem::path& file) {
-  return WriteIniValue(file, "system", SystemSettings::kDatabasePassword,
+// It holds the database password: readable by its owner only from the start.
+constexpr fs::perms kOwnerOnly = fs::perms::owner_read | fs::perms::owner_write;
+
+bool WriteSystemSettings(const fs::path& file) {
+  return WriteStoreFile(file, "", kOwnerOnly) &&
+         WriteIniValue(file, "system", SystemSettings::kDatabasePassword,
                        kDefaultDatabasePassword) &&
          WriteIniValue(file, "system", SystemSettings::kAdminPassword, kDefaultAdminPassword) &&
          WriteIniValue(file, "system", SystemSettings::kGuestLogin, kDefaultGuestLogin) &&
@@ -24,10 +30,10 @@ bool WriteSystemSettings(const std::filesystem::path& file) {
 
 }  // namespace
 
-bool LayOutProgramFolder(const std::filesystem::path& folder, std::string& error) {
+bool LayOutProgramFolder(const fs::path& folder, std::string& error) {
   for (const char* sub : {"date", "Image", "Gdocumentation"}) {
     std::error_code ec;
-    std::filesystem::create_directories(folder / sub, ec);
+    fs::create_directories(folder / sub, ec);
     if (ec) {
       error = "cannot create " + (folder / sub).string() + ": " + ec.message();
       return false;
@@ -40,12 +46,15 @@ bool LayOutProgramFolder(const std::filesystem::path& folder, std::string& error
     return false;
   }
 
+  // The account store first: when the administrator's password cannot be hashed,
+  // nothing more is written and the folder stays as it was.
   for (RebuildTarget target :
-       {RebuildTarget::RecordDatabase, RebuildTarget::AccountStore, RebuildTarget::SettingsFile}) {
+       {RebuildTarget::AccountStore, RebuildTarget::RecordDatabase, RebuildTarget::SettingsFile}) {
     const auto file = RebuildTargetPath(folder, target);
     if (!FileExists(file) && !RebuildFromTemplate(folder, target)) {
       error = "cannot write " + file.string() +
-              " (are DatabasePassword and AdminPassword set in date/system.ini?)";
+              " (are DatabasePassword and AdminPassword set in date/system.ini, and can the"
+              " administrator's password be hashed?)";
       return false;
     }
   }

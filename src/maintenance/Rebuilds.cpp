@@ -31,10 +31,10 @@ bool RebuildFromTemplate(const std::filesystem::path& programFolder, RebuildTarg
     case RebuildTarget::AccountStore: {
       const std::optional<std::string> store =
           Templates::AccountStoreTemplate(SystemSettings::AdminPassword(programFolder));
-      return store && WriteWholeFileAtomically(file, *store);
+      return store && WriteStoreFile(file, *store);
     }
     case RebuildTarget::SettingsFile:
-      return WriteWholeFileAtomically(file, Templates::DefaultSettingsText());
+      return WriteStoreFile(file, Templates::DefaultSettingsText());
   }
   return false;
 }
