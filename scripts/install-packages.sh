@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev libgl-dev
   qt6-translations-l10n
   libxkbcommon-dev libvulkan-dev
-  libsqlcipher-dev libsodium-dev libcurl4-openssl-dev
+  libsqlcipher-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei xvfb xauth x11-utils
 )
