@@ -1,6 +1,5 @@
 // Runs every test inside one QApplication on the offscreen platform, with the
-// program's resources and look (font, masked input) and no real dialog, exit or network
-// address in reach.
+// program's resources and font, and no real dialog, exit or network address in reach.
 #include <gtest/gtest.h>
 
 #include <QApplication>
