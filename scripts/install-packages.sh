@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev libgl-dev
+  qt6-translations-l10n
   libxkbcommon-dev libvulkan-dev
   libsqlcipher-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev

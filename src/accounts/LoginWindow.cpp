@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 
@@ -31,9 +30,13 @@ LoginWindow::LoginWindow(Session& session, AccountStore& store, QWidget* parent)
   connect(ui_->按钮2, &QPushButton::clicked, this, &LoginWindow::CheckLogin);
   connect(ui_->按钮3, &QPushButton::clicked, this, &LoginWindow::GuestLogin);
   connect(ui_->按钮1, &QPushButton::clicked, this, &LoginWindow::registrationRequested);
-  // Enter in either box signs in, as the button does.
-  ui_->passwordBox->installEventFilter(this);
-  ui_->accountCombo->lineEdit()->installEventFilter(this);
+  // Enter in either box signs in, as the button does. The combo passes its keys to its
+  // edit field, which reports Enter.
+  connect(ui_->passwordBox, &QLineEdit::returnPressed, this, &LoginWindow::CheckLogin);
+  connect(ui_->accountCombo->lineEdit(), &QLineEdit::returnPressed, this, &LoginWindow::CheckLogin);
+  // Account names are compared byte for byte: no completion may put the remembered
+  // account (in another case) in place of what the operator typed.
+  ui_->accountCombo->setCompleter(nullptr);
 
   StartLoginWindow();
 }
@@ -132,14 +135,6 @@ void LoginWindow::GuestLogin() {
 }
 
 bool LoginWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress &&
-      (watched == ui_->passwordBox || watched == ui_->accountCombo->lineEdit())) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      CheckLogin();
-      return true;
-    }
-  }
   if (event->type() == QEvent::MouseButtonPress &&
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
       (watched == ui_->透明标签1 || watched == ui_->透明标签5)) {

@@ -15,5 +15,6 @@ struct ListColumn {
 QStringList ListHeaders(std::span<const ListColumn> columns);
 
 // Shows `model` in `list` with the columns' widths. No column stretches, so each keeps
-// the width it was given.
+// the width it was given. After every fill no row is current until the operator clicks
+// one or moves to one with the keys.
 void ShowInList(QTreeView& list, TextTableModel& model, std::span<const ListColumn> columns);

@@ -244,11 +244,12 @@ void MainWindow::ApplyListColours() {
       AppSettingsFile::ReadColour(folder, AppSettingsFile::kTextBackgroundColour));
   const QColor text =
       FromWindowsColour(AppSettingsFile::ReadColour(folder, AppSettingsFile::kTextColour));
+  // A style sheet of the list's own: the skin's sheet would put its own palette in place
+  // of one set on the list.
+  const QString sheet = QStringLiteral("QTreeView { background-color: %1; color: %2; }")
+                            .arg(background.name(), text.name());
   for (QTreeView* list : {ui_->personList, ui_->logList}) {
-    QPalette palette = list->palette();
-    palette.setColor(QPalette::Base, background);
-    palette.setColor(QPalette::Text, text);
-    list->setPalette(palette);
+    list->setStyleSheet(sheet);
     static_cast<TextTableModel*>(list->model())->SetCellBackground(textBackground);
   }
 }
@@ -321,7 +322,10 @@ void MainWindow::RefillOperationLogList() {
 void MainWindow::RefillList(TextTableModel& model, std::optional<uint64_t>& fullFillStamp,
                             TextTable (PersonnelDatabase::*readAllRows)()) {
   const uint64_t stamp = database_.ChangeStamp();
-  if (fullFillStamp == stamp) return;
+  if (fullFillStamp == stamp) {
+    model.ShowAgain();
+    return;
+  }
   model.Refill([&] { return (database_.*readAllRows)(); });
   fullFillStamp = stamp;
 }

@@ -110,7 +110,8 @@ class MainWindow : public QMainWindow {
   void PopupRecordMenu(const QPoint& position);
   void PopupRefreshMenu(const QPoint& position);
   // Reads the whole table into the list, unless the list still shows the rows of its
-  // last full fill and the database has not changed since.
+  // last full fill and the database has not changed since: then it shows those rows
+  // again, just as a fill that read them would.
   void RefillList(TextTableModel& model, std::optional<uint64_t>& fullFillStamp,
                   TextTable (PersonnelDatabase::*readAllRows)());
   std::optional<RecycleSource> RecycleSourceFromList();

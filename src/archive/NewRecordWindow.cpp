@@ -1,5 +1,9 @@
 #include "archive/NewRecordWindow.h"
 
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
 #include <array>
 
 #include "app/Session.h"
@@ -34,6 +38,8 @@ NewRecordWindow::NewRecordWindow(Session& session, PersonnelDatabase& database, 
       ui_(std::make_unique<Ui::NewRecordWindow>()) {
   ui_->setupUi(this);
   move(50, 50);
+  // No button is the form's default: Enter would press it from any box.
+  for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(false);
   connect(ui_->按钮1, &QPushButton::clicked, this, &NewRecordWindow::SaveNewRecord);
   connect(ui_->按钮2, &QPushButton::clicked, this, &NewRecordWindow::ResetNewRecordForm);
   connect(ui_->按钮5, &QPushButton::clicked, this, &NewRecordWindow::PickHeadPhoto);
@@ -43,6 +49,21 @@ NewRecordWindow::NewRecordWindow(Session& session, PersonnelDatabase& database, 
 }
 
 NewRecordWindow::~NewRecordWindow() = default;
+
+void NewRecordWindow::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+      QWidget* box = focusWidget();
+      if (qobject_cast<QLineEdit*>(box) || qobject_cast<QComboBox*>(box)) focusNextChild();
+      return;
+    }
+    case Qt::Key_Escape:
+      return;
+    default:
+      QDialog::keyPressEvent(event);
+  }
+}
 
 void NewRecordWindow::InitNewRecordWindow() { FillDepartmentChoices(); }
 

@@ -24,6 +24,11 @@ class NewRecordWindow : public QDialog {
   // The operator chose to go on after a save; the form is empty again.
   void continuedAfterSave(bool logEntryWritten);
 
+ protected:
+  // Enter in a single-line box moves on to the next input and Escape does nothing: a key
+  // must neither pick a file nor throw the typed form away.
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   void InitNewRecordWindow();
   void FillDepartmentChoices();

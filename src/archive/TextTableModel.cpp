@@ -13,6 +13,11 @@ void TextTableModel::Refill(const std::function<TextTable()>& readRows) {
   endResetModel();
 }
 
+void TextTableModel::ShowAgain() {
+  beginResetModel();
+  endResetModel();
+}
+
 void TextTableModel::SetCellBackground(const QColor& colour) {
   cellBackground_ = colour;
   if (rowCount() > 0 && columnCount() > 0) {

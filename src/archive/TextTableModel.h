@@ -21,6 +21,10 @@ class TextTableModel : public QAbstractTableModel {
   // runs, so a refill never holds two tables at once.
   void Refill(const std::function<TextTable()>& readRows);
 
+  // Shows the same rows again exactly as a refill shows them (no current row, scrolled
+  // to the top), without reading them again.
+  void ShowAgain();
+
   const TextTable& Rows() const { return rows_; }
 
   // The background drawn behind each cell's text; invalid (the default) draws none.

@@ -56,7 +56,13 @@ QString ToQtNameFilter(const QString& filter) {
   const QStringList parts = filter.split(u'|', Qt::SkipEmptyParts);
   QStringList filters;
   for (int i = 0; i + 1 < parts.size(); i += 2) {
-    filters << QStringLiteral("%1 (%2)").arg(parts[i], QString(parts[i + 1]).replace(u';', u' '));
+    const QString& description = parts[i];
+    const QString patterns = QString(parts[i + 1]).replace(u';', u' ');
+    // A description that shows its patterns already ("JPG图片(*.JPG)") is what Qt reads
+    // them from; adding them again would show them twice.
+    const QString shown = QStringLiteral("(%1)").arg(patterns);
+    filters << (description.endsWith(shown) ? description
+                                            : QStringLiteral("%1 %2").arg(description, shown));
   }
   return filters.join(QStringLiteral(";;"));
 }

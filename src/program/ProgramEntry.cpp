@@ -4,6 +4,8 @@
 #include <QIcon>
 
 #include "platform/Files.h"
+#include "platform/ProgramLook.h"
+#include "platform/QtTranslations.h"
 #include "platform/Resources.h"
 #include "program/WindowFlow.h"
 
@@ -13,6 +15,8 @@ int ProgramEntry(int argc, char** argv) {
   // explicit exit ends the program.
   QApplication::setQuitOnLastWindowClosed(false);
   LoadResources();
+  ApplyProgramLook();
+  InstallQtTranslations();
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/quillary-icon.png")));
 
   ProgramStores stores;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,6 +16,8 @@
 #include "platform/LocalIp.h"
 #include "platform/ProgramExit.h"
 #include "platform/Skin.h"
+#include "support/Captions.h"
+#include "support/QtPrinting.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempProgramFolder.h"
 
@@ -99,6 +103,17 @@ TEST_F(LoginWindowTest, RegisterButtonFollowsTheRegistrationSwitch) {
     auto* button = Find<QPushButton>(*window, "按钮1");
     EXPECT_EQ(button->isEnabled(), c.enabled) << (c.zc ? c.zc : "(no file)");
     EXPECT_EQ(button->text(), QString::fromUtf8(c.caption));
+  }
+}
+
+TEST_F(LoginWindowTest, EveryCaptionReadsWholeInTheTwelvePixelCjkFont) {
+  for (const char* skin : {"假", "真"}) {
+    SCOPED_TRACE(skin);
+    SetDateIni("主题模式", skin);
+    auto window = Open();
+    EXPECT_EQ(QFontInfo(window->font()).family(), "WenQuanYi Micro Hei");
+    EXPECT_EQ(QFontInfo(window->font()).pixelSize(), 12);
+    EXPECT_EQ(CaptionsNotReadWhole(*window), QStringList());
   }
 }
 
@@ -202,19 +217,87 @@ TEST_F(LoginWindowTest, SigningInWithRecordThreeRemembersItInRecordOne) {
   EXPECT_EQ(nextSignedIn.count(), 1);
 }
 
-TEST_F(LoginWindowTest, EnterInEitherBoxSignsInLikeTheButton) {
-  for (const char* box : {"accountCombo", "passwordBox"}) {
+// The operator's hands on a shown window: a click into a box, Ctrl+A over its text, and
+// keys typed on the keyboard, which go to whatever has the focus.
+class LoginKeyboardTest : public LoginWindowTest {
+ protected:
+  std::unique_ptr<LoginWindow> OpenActive() {
     auto window = Open();
-    QSignalSpy signedIn(window.get(), &LoginWindow::signedIn);
-    Type(*window, "admin", "715");
-    QWidget* target = std::string(box) == "accountCombo"
-                          ? static_cast<QWidget*>(Find<QComboBox>(*window, box)->lineEdit())
-                          : Find<QLineEdit>(*window, box);
-    QTest::keyClick(target, Qt::Key_A);  // any other key does nothing
-    EXPECT_EQ(signedIn.count(), 0) << box;
-    Type(*window, "admin", "715");
-    QTest::keyClick(target, Qt::Key_Return);
-    EXPECT_EQ(signedIn.count(), 1) << box;
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    return window;
+  }
+  static void ClickInto(LoginWindow& window, const char* box) {
+    QWidget* target = Find<QWidget>(window, box);
+    if (auto* combo = qobject_cast<QComboBox*>(target)) target = combo->lineEdit();
+    QTest::mouseClick(target, Qt::LeftButton);
+    QTest::keyClick(window.windowHandle(), Qt::Key_A, Qt::ControlModifier);
+  }
+  static void KeyIn(LoginWindow& window, const QString& text) {
+    for (const QChar c : text) QTest::keyClick(window.windowHandle(), c.toLatin1());
+  }
+  static void Press(LoginWindow& window, Qt::Key key) {
+    QTest::keyClick(window.windowHandle(), key);
+  }
+};
+
+TEST_F(LoginKeyboardTest, EnterInEitherBoxSignsInLikeTheButton) {
+  for (const Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
+    for (const char* box : {"accountCombo", "passwordBox"}) {
+      SCOPED_TRACE(box);
+      auto window = OpenActive();
+      QSignalSpy signedIn(window.get(), &LoginWindow::signedIn);
+      ClickInto(*window, "passwordBox");
+      KeyIn(*window, "715");
+      ClickInto(*window, "accountCombo");
+      KeyIn(*window, "admin");
+      ClickInto(*window, box);
+      if (std::string(box) == "accountCombo") KeyIn(*window, "admin");
+      if (std::string(box) == "passwordBox") KeyIn(*window, "715");
+      ASSERT_EQ(QApplication::focusWidget(), Find<QWidget>(*window, box));
+      EXPECT_EQ(signedIn.count(), 0) << "typing alone signs nobody in";
+      Press(*window, enter);
+      EXPECT_EQ(signedIn.count(), 1);
+      EXPECT_EQ(window->AccountText(), "admin");
+    }
+  }
+}
+
+// Account names are compared byte for byte: the box keeps what was typed, also when it
+// loses the focus or Enter is pressed, and the remembered account is not put in its place.
+TEST_F(LoginKeyboardTest, TheAccountIsCheckedAsTyped) {
+  auto window = OpenActive();
+  auto* combo = Find<QComboBox>(*window, "accountCombo");
+  QSignalSpy signedIn(window.get(), &LoginWindow::signedIn);
+  dialogs_.ExpectBox();
+  dialogs_.ExpectBox();
+
+  ClickInto(*window, "accountCombo");
+  KeyIn(*window, "ADMIN");
+  Press(*window, Qt::Key_Tab);  // on to the password box
+  EXPECT_EQ(combo->currentText(), "ADMIN");
+  KeyIn(*window, "715");
+  Press(*window, Qt::Key_Return);
+  ClickInto(*window, "accountCombo");
+  KeyIn(*window, "ADMIN");
+  Press(*window, Qt::Key_Return);
+
+  EXPECT_EQ(dialogs_.Boxes(), std::vector<ScriptedDialogs::Box>(2, {kWrongAccount, 64}));
+  EXPECT_EQ(signedIn.count(), 0);
+  EXPECT_EQ(combo->currentText(), "ADMIN");
+  ASSERT_EQ(combo->count(), 1) << "typed names are not added to the list";
+  EXPECT_EQ(combo->itemText(0), "admin");
+}
+
+TEST_F(LoginKeyboardTest, ThePasswordShowsAsStars) {
+  for (const char* skin : {"假", "真"}) {
+    SCOPED_TRACE(skin);
+    SetDateIni("主题模式", skin);
+    auto window = OpenActive();
+    ClickInto(*window, "passwordBox");
+    KeyIn(*window, "715");
+    auto* box = Find<QLineEdit>(*window, "passwordBox");
+    EXPECT_EQ(box->text(), "715");
+    EXPECT_EQ(box->displayText(), "***");
   }
 }
 

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFileDialog>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStringList>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 #include <filesystem>
 #include <functional>
@@ -17,7 +22,9 @@
 #include "archive/PhotoCopies.h"
 #include "platform/Files.h"
 #include "platform/LocalIp.h"
+#include "support/Captions.h"
 #include "support/OperatorActions.h"
+#include "support/QtPrinting.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempProgramFolder.h"
 #include "support/WidgetDriving.h"
@@ -120,27 +127,42 @@ class EditRecordWindowTest : public ::testing::Test {
               PersonnelDatabase::RecycleResult::Recycled);
   }
 
-  // Opens the window as the operator does, from the main window's menu.
-  EditRecordWindow& OpenWindow() {
+  enum class OpenedBy { Menu, SideMenu };
+
+  // Opens the window as the operator does, from the main window's menu or side menu, and
+  // waits until it is the active window with its focus given.
+  EditRecordWindow& OpenWindow(OpenedBy by = OpenedBy::Menu) {
     delete window.data();
-    EXPECT_TRUE(ChooseMenuItem(main, "editRecordAction"));
+    EXPECT_TRUE(by == OpenedBy::Menu ? ChooseMenuItem(main, "editRecordAction")
+                                     : ChooseSideMenuItem(main, 1, 2));
     window = ShownWindow<EditRecordWindow>();
-    if (!window) throw std::runtime_error("the menu item opened no edit window");
+    if (!window) throw std::runtime_error("the command opened no edit window");
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
     return *window;
   }
 
   QTreeView& RecordList() { return Control<QTreeView>(*window, "超级列表框1"); }
 
-  // Makes the list row of the person with this 编号 current.
+  // Clicks the list row of the person with this 编号.
   void Choose(int64_t id) {
     QAbstractItemModel& model = *RecordList().model();
     for (int row = 0; row < model.rowCount(); ++row) {
       if (model.index(row, 0).data().toString() == QString::number(id)) {
-        RecordList().setCurrentIndex(model.index(row, 1));
+        ClickRow(RecordList(), row);
+        ASSERT_EQ(RecordList().currentIndex().row(), row);
         return;
       }
     }
     FAIL() << "no list row for " << id;
+  }
+
+  void ExpectEmptyForm() {
+    for (const Input& input : kInputs)
+      EXPECT_EQ(TextOf(*window, input.control), "") << input.control;
+    for (const Slot& slot : kSlots) {
+      EXPECT_EQ(TextOf(*window, slot.pathBox), "") << slot.pathBox;
+      EXPECT_FALSE(ShowsPicture(*window, slot.picture)) << slot.picture;
+    }
   }
 
   void Pick(const Slot& slot, const std::string& file) {
@@ -214,6 +236,38 @@ TEST_F(EditRecordWindowTest, WindowIsATopLevelBesideTheMainWindowWithItsLayout) 
     EXPECT_EQ(RecordList().header()->sectionSize(column), widths[column]) << column;
     EXPECT_FALSE(RecordList().isColumnHidden(column));
   }
+}
+
+// Only the operator's choice loads a record: neither the window's opening with the focus
+// on the list nor Tab into the list chooses one; a key that moves the current row after
+// the list was entered does.
+TEST_F(EditRecordWindowTest, OpensWithNoRecordChosenUntilTheOperatorChoosesOne) {
+  for (const OpenedBy by : {OpenedBy::Menu, OpenedBy::SideMenu}) {
+    SCOPED_TRACE(by == OpenedBy::Menu ? "menu" : "side menu");
+    dialogs.ClearBoxes();
+    OpenWindow(by);
+    EXPECT_FALSE(RecordList().currentIndex().isValid());
+    ExpectEmptyForm();
+    SaveExpectingFailure();
+    EXPECT_EQ(database.OperationLogRows().RowCount(), 0);
+
+    QTest::mouseClick(&Control<QLineEdit>(*window, "姓名显示标签"), Qt::LeftButton);
+    ASSERT_TRUE(TabInto(*window, RecordList(), /*backwards=*/true));
+    EXPECT_FALSE(RecordList().currentIndex().isValid());
+    ExpectEmptyForm();
+
+    QTest::keyClick(window->windowHandle(), Qt::Key_Down);
+    EXPECT_EQ(TextOf(*window, "姓名显示标签"), "张三");
+    QTest::keyClick(window->windowHandle(), Qt::Key_Down);
+    EXPECT_EQ(TextOf(*window, "姓名显示标签"), "李四");
+  }
+}
+
+TEST_F(EditRecordWindowTest, EveryCaptionReadsWholeInTheTwelvePixelCjkFont) {
+  OpenWindow();
+  EXPECT_EQ(QFontInfo(window->font()).family(), "WenQuanYi Micro Hei");
+  EXPECT_EQ(QFontInfo(window->font()).pixelSize(), 12);
+  EXPECT_EQ(CaptionsNotReadWhole(*window), QStringList());
 }
 
 TEST_F(EditRecordWindowTest, ListShowsEveryPersonAndAChosenRowLoadsTheForm) {
@@ -311,6 +365,24 @@ TEST_F(EditRecordWindowTest, PickMadeForOnePersonDoesNotLandOnAnother) {
 
   EXPECT_EQ(Person(second).values, secondBefore.values);
   EXPECT_EQ(Person(first).values, firstBefore.values);
+}
+
+// The file dialog the operator sees offers each picture type once.
+TEST_F(EditRecordWindowTest, ThePhotoDialogOffersJpgAndBmpPicturesOnce) {
+  OpenWindow();
+  Dialogs::Install(nullptr);  // the program's real dialogs
+  QStringList offered;
+  QTimer::singleShot(0, [&offered] {
+    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+      offered = dialog->nameFilters();
+      dialog->reject();
+    }
+  });
+  Click(*window, kHead.button);
+  Dialogs::Install(&dialogs);
+
+  EXPECT_EQ(offered, (QStringList{"JPG图片(*.JPG)", "BMP图片(*.BMP)"}));
+  EXPECT_EQ(TextOf(*window, kHead.pathBox), "") << "a cancelled pick changes nothing";
 }
 
 TEST_F(EditRecordWindowTest, PickedPhotoIsStoredAndCancelledPickChangesNothing) {

@@ -140,6 +140,13 @@ class MainWindowFixture : public ::testing::Test {
     return *Find<QTreeView>(window, "logList");
   }
 
+  // Shows the window with the person list, as "档案总揽" does, active on the screen.
+  static void ShowPersonListOnScreen(MainWindow& window) {
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(ChooseSideMenuItem(window, 0, 0));
+  }
+
   static void SelectPersonRow(const MainWindow& window, int row) {
     QTreeView& list = PersonList(window);
     list.setCurrentIndex(list.model()->index(row, 1));

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QTabWidget>
+#include <QTest>
 #include <fstream>
 
 #include "archive/MainWindow.h"
 #include "archive/MainWindowFixture.h"
+#include "support/Captions.h"
+#include "support/QtPrinting.h"
 
 namespace {
 
@@ -79,6 +83,19 @@ TEST_F(MainWindowRecordCardTest, CardControlsStandInTheirGroups) {
   for (const char* picture : kPhotoControls) {
     EXPECT_EQ(Find<QLabel>(*window, picture)->parentWidget(), pictureGroup) << picture;
   }
+}
+
+// At the documented places every caption of the card (and of the rest of the window)
+// reads whole, and no box paints over a caption. The page-filling "X" labels are no
+// captions: the frame's tests place them.
+TEST_F(MainWindowRecordCardTest, EveryCaptionReadsWholeInTheTwelvePixelCjkFont) {
+  auto window = OpenWindow();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  ASSERT_TRUE(ChooseMenuItem(*window, "showFullRecordAction"));
+  EXPECT_EQ(QFontInfo(window->font()).family(), "WenQuanYi Micro Hei");
+  EXPECT_EQ(QFontInfo(window->font()).pixelSize(), 12);
+  EXPECT_EQ(CaptionsNotReadWhole(*window, {"标签1", "标签2"}), QStringList());
 }
 
 TEST_F(MainWindowRecordCardTest, ShowFullRecordFillsEveryValueAndPictureOfTheSelectedPerson) {

@@ -2,6 +2,8 @@
 
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeView>
+#include <functional>
 
 #include "archive/MainWindow.h"
 #include "archive/MainWindowFixture.h"
@@ -249,6 +251,16 @@ struct NothingToActOn {
 
 void PrintTo(const NothingToActOn& nothing, std::ostream* out) { *out << nothing.what; }
 
+// The operator clicks the second person, something happens, then "档案刷新".
+void ClickRowThenRefresh(MainWindow& window, const std::function<void()>& meanwhile) {
+  MainWindowFixture::ShowPersonListOnScreen(window);
+  QTreeView& list = MainWindowFixture::PersonList(window);
+  ClickRow(list, 1);
+  ASSERT_EQ(list.currentIndex().row(), 1);
+  meanwhile();
+  ASSERT_TRUE(ChooseMenuItem(window, "refreshRecordsAction"));
+}
+
 class MainWindowNothingToRecycleTest : public MainWindowRecyclingTest,
                                        public ::testing::WithParamInterface<NothingToActOn> {};
 
@@ -270,23 +282,39 @@ TEST_P(MainWindowNothingToRecycleTest, RefusesWithoutAskingAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     , MainWindowNothingToRecycleTest,
-    ::testing::Values(NothingToActOn{"NoCurrentRow", [](MainWindow&, PersonnelDatabase&) {}},
-                      NothingToActOn{
-                          "CardNeverFilled",
-                          [](MainWindow& window, PersonnelDatabase&) {
-                            MainWindowFixture::SelectPersonRow(window, 0);
-                            window.findChild<QTabWidget*>("modeTabs")->setCurrentIndex(1);
-                          }},
-                      // The buffer still holds 甲's details; they must not go with 乙's cells.
-                      NothingToActOn{"RowWhosePersonIsGone",
-                                     [](MainWindow& window, PersonnelDatabase& database) {
-                                       MainWindowFixture::SelectPersonRow(window, 0);
-                                       QTest::keyClick(&MainWindowFixture::PersonList(window),
-                                                       Qt::Key_Return);
-                                       MainWindowFixture::SelectPersonRow(window, 1);
-                                       ASSERT_EQ(database.RecyclePerson(2, {MakePerson("乙"), "x"}),
-                                                 PersonnelDatabase::RecycleResult::Recycled);
-                                     }}),
+    ::testing::Values(
+        NothingToActOn{"NoCurrentRow", [](MainWindow&, PersonnelDatabase&) {}},
+        NothingToActOn{"CardNeverFilled",
+                       [](MainWindow& window, PersonnelDatabase&) {
+                         MainWindowFixture::SelectPersonRow(window, 0);
+                         window.findChild<QTabWidget*>("modeTabs")->setCurrentIndex(1);
+                       }},
+        // The buffer still holds 甲's details; they must not go with 乙's cells.
+        NothingToActOn{"RowWhosePersonIsGone",
+                       [](MainWindow& window, PersonnelDatabase& database) {
+                         MainWindowFixture::SelectPersonRow(window, 0);
+                         QTest::keyClick(&MainWindowFixture::PersonList(window), Qt::Key_Return);
+                         MainWindowFixture::SelectPersonRow(window, 1);
+                         ASSERT_EQ(database.RecyclePerson(2, {MakePerson("乙"), "x"}),
+                                   PersonnelDatabase::RecycleResult::Recycled);
+                       }},
+        // Entering the list with Tab chooses nobody.
+        NothingToActOn{"TabbedIntoTheList",
+                       [](MainWindow& window, PersonnelDatabase&) {
+                         MainWindowFixture::ShowPersonListOnScreen(window);
+                         ASSERT_TRUE(TabInto(window, MainWindowFixture::PersonList(window)));
+                       }},
+        // A refresh shows the list afresh, with no current row, whether it
+        // read the table again or found nothing changed.
+        NothingToActOn{
+            "RowClickedThenRefreshedWithNothingChanged",
+            [](MainWindow& window, PersonnelDatabase&) { ClickRowThenRefresh(window, [] {}); }},
+        NothingToActOn{"RowClickedThenRefreshedAfterAChange",
+                       [](MainWindow& window, PersonnelDatabase& database) {
+                         ClickRowThenRefresh(window, [&database] {
+                           ASSERT_TRUE(database.InsertPerson(MakePerson("丙")));
+                         });
+                       }}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(MainWindowRecyclingTest, AFailedCopyKeepsThePersonAndRefillsTheLists) {
@@ -400,6 +428,9 @@ TEST_P(MainWindowClearArchiveTest, AsksThenClearsAndLogsOrReports) {
   ASSERT_EQ(database.RecyclePerson(3, {MakePerson("丙"), "x"}),
             PersonnelDatabase::RecycleResult::Recycled);
   window->RefillPersonList();
+  // Changes that only a refill shows: a list refilled when nothing was cleared shows them.
+  ASSERT_TRUE(database.InsertPerson(MakePerson("丁")));
+  ASSERT_TRUE(database.AddLogEntry(MakeLogEntry("丁")));
   if (clear.dropPersonTable) {
     ASSERT_TRUE(SecondConnection().Execute("DROP TABLE 全局浏览").ok);
   }
@@ -416,10 +447,10 @@ TEST_P(MainWindowClearArchiveTest, AsksThenClearsAndLogsOrReports) {
     EXPECT_TRUE(TableRows("全局浏览").empty());
     EXPECT_EQ(PersonList(*window).model()->rowCount(), 0);
     const std::vector<Row> log = TableRows("操作记录");
-    ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(WithoutId(log[0]),
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(WithoutId(log[1]),
               LogEntry("档案清空", "clerk", "172.16.0.9", "全部人事", kSessionDate));
-    EXPECT_EQ(ListColumn(LogList(*window), 4), std::vector<std::string>{"全部人事"});
+    EXPECT_EQ(ListColumn(LogList(*window), 4), (std::vector<std::string>{"丁", "全部人事"}));
   } else {
     EXPECT_EQ(ReadTables(), before);
     EXPECT_EQ(ListColumn(PersonList(*window), 1), (std::vector<std::string>{"甲", "乙"}));

@@ -4,11 +4,13 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QToolBox>
 #include <functional>
@@ -19,6 +21,9 @@
 #include "archive/MainWindow.h"
 #include "archive/MainWindowFixture.h"
 #include "platform/IniFile.h"
+#include "platform/Skin.h"
+#include "support/Captions.h"
+#include "support/QtPrinting.h"
 
 namespace {
 
@@ -80,6 +85,29 @@ TEST_F(MainWindowTest, OpensAtItsPlaceOnTheStandardPageWithBothListsHidden) {
       Find<QLabel>(*window, "标签43")->text(),
       "以   下   信   息      ，请   慎  重   处   理   。  工   作   人   员   切   勿   向   不  "
       "相  关   人   员   轻   易   泄   露   资   料");
+}
+
+// A page-filling label draws its "X" from its top left, as a Windows label does: not
+// across the lists or the record card in the middle of the page.
+TEST_F(MainWindowTest, PageFillingLabelsDrawTheirXAtTheTopLeft) {
+  auto window = OpenWindow();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  for (const auto& [label, content] : {std::pair{"标签1", std::vector{"personList", "分组框7"}},
+                                       std::pair{"标签2", std::vector{"recordCard"}}}) {
+    SCOPED_TRACE(label);
+    Tabs(*window).setCurrentWidget(Find<QLabel>(*window, label)->parentWidget());
+    const QLabel& filler = *Find<QLabel>(*window, label);
+    const QRect drawn = DrawnTextRect(filler);
+    const QFontMetrics metrics(filler.font());
+    EXPECT_LT(drawn.right(), metrics.maxWidth());
+    EXPECT_LT(drawn.bottom(), metrics.height());
+    for (const char* control : content) {
+      EXPECT_FALSE(
+          Find<QWidget>(*window, control)->geometry().intersects(drawn.translated(filler.pos())))
+          << control;
+    }
+  }
 }
 
 TEST_F(MainWindowTest, StartFillsTheListsLaysOutTheWindowAndTakesTheSessionTime) {
@@ -198,6 +226,42 @@ TEST_F(MainWindowTest, BothListsTakeTheirColoursFromTheSettingsFile) {
       const QVariant cellBackground = list->model()->index(0, 1).data(Qt::BackgroundRole);
       EXPECT_EQ(cellBackground.value<QBrush>().color(), colours.textBackground);
     }
+  }
+}
+
+// What the operator sees of the colours: the list drawn, with the skin on (the default
+// settings) and off.
+TEST_F(MainWindowTest, ListsAreDrawnInTheSettingsColoursWithAndWithoutTheSkin) {
+  AddToDatabase({MakePerson("甲")}, {MakeLogEntry("甲")});
+  WriteDateIni(AppSettingsFile::kListBackgroundColour, "255");
+  WriteDateIni(AppSettingsFile::kTextBackgroundColour, "65280");
+  WriteDateIni(AppSettingsFile::kTextColour, "16711680");
+  for (const bool skin : {true, false}) {
+    SCOPED_TRACE(skin ? "skin on" : "skin off");
+    if (skin) ApplySkin();
+    auto window = OpenWindow();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    for (const auto& [item, list] : {std::pair{0, &PersonList(*window)}, {1, &LogList(*window)}}) {
+      SCOPED_TRACE(list->objectName().toStdString());
+      ASSERT_TRUE(ChooseSideMenuItem(*window, 0, item));
+      const QImage drawn = list->viewport()->grab().toImage();
+      const QRect cell = list->visualRect(list->model()->index(0, 1));
+      EXPECT_EQ(drawn.pixelColor(drawn.width() - 3, drawn.height() - 3), QColor(Qt::red))
+          << "the list's background";
+      EXPECT_EQ(drawn.pixelColor(cell.right() - 1, cell.center().y()), QColor(Qt::green))
+          << "the cells' background";
+      // The glyphs' strokes, smoothed into the green at their edges.
+      int textPixels = 0;
+      for (int x = cell.left(); x <= cell.right(); ++x) {
+        for (int y = cell.top(); y <= cell.bottom(); ++y) {
+          const QColor pixel = drawn.pixelColor(x, y);
+          textPixels += pixel.blue() > 160 && pixel.green() < 96 && pixel.red() == 0 ? 1 : 0;
+        }
+      }
+      EXPECT_GT(textPixels, 0) << "the text";
+    }
+    qApp->setStyleSheet({});
   }
 }
 
@@ -726,20 +790,34 @@ TEST_F(MainWindowCommandTest, TheEditWindowOpensOnceBesideTheMainWindow) {
   EXPECT_EQ(EditWindowsShown(*window), 1);
 }
 
+// A right click in a shown list pops up its menu at the mouse.
 TEST_F(MainWindowCommandTest, RightClicksPopUpTheRecordAndRefreshMenus) {
+  AddToDatabase({MakePerson("甲")}, {MakeLogEntry("一")});
   auto window = OpenWindow();
-  window->show();
-  for (const auto& [list, menu] :
-       {std::pair{"personList", "recordMenu"}, std::pair{"logList", "refreshMenu"}}) {
-    SCOPED_TRACE(list);
-    auto* popup = Find<QMenu>(*window, menu);
+  ShowPersonListOnScreen(*window);
+  struct Case {
+    int sideMenuItem;  // of group 0: the item that shows the list
+    const char* list;
+    const char* menu;
+    const char* title;
+  };
+  for (const Case& c : {Case{0, "personList", "recordMenu", "档案管理"},
+                        Case{1, "logList", "refreshMenu", "刷新"}}) {
+    SCOPED_TRACE(c.list);
+    ASSERT_TRUE(ChooseSideMenuItem(*window, 0, c.sideMenuItem));
+    QTreeView& list = *Find<QTreeView>(*window, c.list);
+    auto* popup = Find<QMenu>(*window, c.menu);
+    EXPECT_EQ(popup->title(), c.title);
     ASSERT_FALSE(popup->isVisible());
-    emit Find<QTreeView>(*window, list)->customContextMenuRequested(QPoint(5, 5));
+    const QPoint place = list.visualRect(list.model()->index(0, 1)).center();
+
+    QTest::mouseClick(window->windowHandle(), Qt::RightButton, {},
+                      list.viewport()->mapTo(window.get(), place));
+
     EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->geometry().topLeft(), list.viewport()->mapToGlobal(place));
     popup->close();
   }
-  EXPECT_EQ(Find<QMenu>(*window, "recordMenu")->title(), "档案管理");
-  EXPECT_EQ(Find<QMenu>(*window, "refreshMenu")->title(), "刷新");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,7 +18,9 @@
 #include "archive/NewRecordWindow.h"
 #include "archive/PersonnelDatabase.h"
 #include "platform/Files.h"
+#include "support/Captions.h"
 #include "support/OperatorActions.h"
+#include "support/QtPrinting.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempProgramFolder.h"
 #include "support/WidgetDriving.h"
@@ -177,6 +181,45 @@ TEST_F(NewRecordWindowTest, WindowShowsItsControlsWhereTheOperatorExpectsThem) {
     QComboBox& departments = Control<QComboBox>(window, "岗位");
     EXPECT_TRUE(departments.isEditable());
     EXPECT_EQ(departments.count(), 0);
+  });
+}
+
+// Enter in a single-line box moves on to the next input and opens nothing; Escape does
+// not throw the form away.
+TEST_F(NewRecordWindowTest, EnterMovesOnAndEscapeKeepsTheForm) {
+  OnNewRecordWindow([&](NewRecordWindow& window) {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QList<QWidget*> boxes;
+    for (QLineEdit* box : window.findChildren<QLineEdit*>()) {
+      auto* combo = qobject_cast<QComboBox*>(box->parentWidget());
+      boxes << (combo ? static_cast<QWidget*>(combo) : box);
+    }
+    ASSERT_EQ(boxes.size(), 29 - 4 + 3);  // the single-line inputs and the three path boxes
+    for (QWidget* box : boxes) {
+      SCOPED_TRACE(box->objectName().toStdString());
+      QTest::mouseClick(box, Qt::LeftButton);
+      ASSERT_EQ(QApplication::focusWidget(), box);
+      QTest::keyClick(window.windowHandle(), Qt::Key_X);
+      QTest::keyClick(window.windowHandle(), Qt::Key_Return);
+      EXPECT_NE(QApplication::focusWidget(), box) << "Enter moves on";
+      QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+      EXPECT_TRUE(window.isVisible());
+    }
+    for (QWidget* box : boxes) {
+      EXPECT_TRUE(TextOf(window, box->objectName().toUtf8().constData()).endsWith('x'))
+          << box->objectName().toStdString();
+    }
+  });
+  EXPECT_TRUE(dialogs.OpenFileFilters().empty()) << "no file dialog was opened";
+}
+
+// At the documented places every caption, the title's last character included, reads
+// whole, and no box paints over a caption.
+TEST_F(NewRecordWindowTest, EveryCaptionReadsWholeInTheTwelvePixelCjkFont) {
+  OnNewRecordWindow([&](NewRecordWindow& window) {
+    EXPECT_EQ(QFontInfo(window.font()).family(), "WenQuanYi Micro Hei");
+    EXPECT_EQ(QFontInfo(window.font()).pixelSize(), 12);
+    EXPECT_EQ(CaptionsNotReadWhole(window), QStringList());
   });
 }
 

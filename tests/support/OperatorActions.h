@@ -2,6 +2,7 @@
 
 // What an operator does to reach a window: menu items, side-menu items, the windows on
 // screen. Header-only, so the benchmarks drive the program the same way the tests do.
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QListWidget>
@@ -37,4 +38,23 @@ inline bool ChooseSideMenuItem(const QWidget& window, int group, int item) {
   const QRect place = items->visualItemRect(items->item(item));
   QTest::mouseClick(items->viewport(), Qt::LeftButton, {}, place.center());
   return true;
+}
+
+// Clicks the cell (row, column) of a shown list with the left button, scrolling to it
+// first as the operator would.
+inline void ClickRow(QAbstractItemView& list, int row, int column = 1) {
+  const QModelIndex cell = list.model()->index(row, column);
+  list.scrollTo(cell);
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(cell).center());
+}
+
+// Presses Tab (Shift+Tab with `backwards`) on the shown, active `window` until `target`
+// has the focus; false when the focus does not reach it.
+inline bool TabInto(QWidget& window, const QWidget& target, bool backwards = false) {
+  for (int presses = 0; presses < 200; ++presses) {
+    if (QApplication::focusWidget() == &target) return true;
+    QTest::keyClick(window.windowHandle(), Qt::Key_Tab,
+                    backwards ? Qt::ShiftModifier : Qt::NoModifier);
+  }
+  return false;
 }

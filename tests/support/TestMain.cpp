@@ -1,9 +1,10 @@
 // Runs every test inside one QApplication on the offscreen platform, with the
-// program's resources loaded and no real dialog, exit or network address in reach.
+// program's resources and font, and no real dialog, exit or network address in reach.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
+#include "platform/ProgramLook.h"
 #include "platform/Resources.h"
 
 int main(int argc, char** argv) {
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
           qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
   LoadResources();
+  ApplyProgramLook();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
