@@ -22,7 +22,8 @@ bool WriteSystemSettings(const std::filesystem::path& file) {
                        kDefaultDatabasePassword) &&
          WriteIniValue(file, "system", SystemSettings::kAdminPassword, kDefaultAdminPassword) &&
          WriteIniValue(file, "system", SystemSettings::kGuestLogin, kDefaultGuestLogin) &&
-         WriteIniValue(file, "system", SystemSettings::kNoticeServer, "");
+         WriteIniValue(file, "system", SystemSettings::kNoticeServer, "") &&
+         WriteIniValue(file, "system", SystemSettings::kDepartmentPermissions, "");
 }
 
 }  // namespace
