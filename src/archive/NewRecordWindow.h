@@ -20,13 +20,15 @@ class NewRecordWindow : public QDialog {
   NewRecordWindow(Session& session, PersonnelDatabase& database, QWidget* parent);
   ~NewRecordWindow() override;
 
+  // Offers the stored departments as choices, keeping what the department box shows.
+  void FillDepartmentChoices();
+
  signals:
   // The operator chose to go on after a save; the form is empty again.
   void continuedAfterSave(bool logEntryWritten);
 
  private:
   void InitNewRecordWindow();
-  void FillDepartmentChoices();
   void PickHeadPhoto();
   void PickIdFrontPhoto();
   void PickIdBackPhoto();
