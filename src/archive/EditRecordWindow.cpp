@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "archive/ListColumns.h"
 #include "app/Session.h"
+#include "archive/ListColumns.h"
 #include "archive/PersonnelDatabase.h"
 #include "archive/PhotoCopies.h"
 #include "archive/RecordForm.h"
@@ -41,8 +41,7 @@ constexpr std::array<ListColumn, 7> kRecordListColumns = {{
 
 }  // namespace
 
-EditRecordWindow::EditRecordWindow(Session& session, PersonnelDatabase& database,
-                                   QWidget* parent)
+EditRecordWindow::EditRecordWindow(Session& session, PersonnelDatabase& database, QWidget* parent)
     : QWidget(parent, Qt::Window),
       session_(session),
       database_(database),
@@ -72,8 +71,7 @@ void EditRecordWindow::LoadRecordForEdit() {
   const QModelIndex current = ui_->超级列表框1->currentIndex();
   if (!current.isValid()) return;
   const std::optional<int64_t> id = ParseRecordId(recordListModel_->Rows().Cell(current.row(), 0));
-  const std::optional<PersonnelRecord> person =
-      id ? database_.FindPerson(*id) : std::nullopt;
+  const std::optional<PersonnelRecord> person = id ? database_.FindPerson(*id) : std::nullopt;
   // A row removed elsewhere since the list was filled loads nothing.
   if (!person) return;
 

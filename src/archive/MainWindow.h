@@ -43,6 +43,9 @@ class MainWindow : public QMainWindow {
   // Gives a command of the menus to a routine outside this window; the latest one holds.
   void SetCommandHandler(MainCommand command, std::function<void()> handler);
   void RunCommand(MainCommand command);
+  // The side menu bar: group and item, both counted from 0. A pair without an action
+  // does nothing.
+  void DispatchSideMenuItem(int group, int item);
 
   // False when the database could not be opened at creation: nothing of the start ran.
   bool StartedOverDatabase() const { return startedOverDatabase_; }
@@ -54,6 +57,12 @@ class MainWindow : public QMainWindow {
   void RefillOperationLogList();
   // Reloads the card for the person selected in the list.
   void FillRecordCard();
+  // The details that activating a person row (double click, Enter) read last.
+  const PersonDetails& SelectedRecordBuffer() const { return selectedRecordBuffer_; }
+  // The photo file the card shows in a picture box: what a photo export copies.
+  const std::string& CardPhotoPath(CardPhoto photo) const {
+    return cardPhotoPaths_[static_cast<int>(photo)];
+  }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -74,9 +83,6 @@ class MainWindow : public QMainWindow {
   void ConnectMenus();
   void ConnectSideMenu();
   void SetOwnCommandHandlers();
-  // The side menu bar: group and item, both counted from 0. A pair without an action
-  // does nothing.
-  void DispatchSideMenuItem(int group, int item);
   void InitMainWindow();
   void LayoutMainWindow();
   void ApplyListColours();

@@ -13,7 +13,8 @@ inline constexpr std::array<FormField, 2> kRecordCardLabels = {{
     {"IP标签", PersonColumn::OperatorIp},
 }};
 
-// The card's three pictures and the photo column each shows.
+// The card's three pictures and the photo column each shows, in this order.
+enum class CardPhoto { Head, IdFront, IdBack };
 inline constexpr std::array<FormField, 3> kRecordCardPhotos = {{
     {"cardHeadPhoto", PersonColumn::HeadPhotoPath},
     {"cardIdFrontPhoto", PersonColumn::IdFrontPhotoPath},

@@ -4,6 +4,7 @@
 #include <sqlcipher/sqlite3.h>
 #include <unistd.h>
 
+#include <QtGlobal>
 #include <climits>
 #include <cstring>
 #include <fstream>
@@ -14,6 +15,12 @@
 #endif
 
 namespace {
+
+// The engine's own words for the last failure of `connection`.
+std::string EngineError(sqlite3* connection) {
+  const char* message = connection ? sqlite3_errmsg(connection) : nullptr;
+  return message ? message : "no connection";
+}
 
 // Waits this long for another connection's lock before a statement gives up.
 constexpr int kBusyTimeoutMs = 5000;
@@ -61,24 +68,36 @@ bool Bind(sqlite3_stmt* statement, const std::vector<SqlValue>& parameters,
   return true;
 }
 
-// A prepared and bound statement, or null when the engine rejects the text, the text is
-// empty, holds more than one statement, or the parameters do not fit it.
+// A prepared and bound statement, or null (with the reason in `error`) when the engine
+// rejects the text, the text is empty, holds more than one statement, or the parameters
+// do not fit it.
 sqlite3_stmt* Prepare(sqlite3* connection, std::string_view sql,
-                      const std::vector<SqlValue>& parameters, sqlite3_destructor_type lifetime) {
-  if (connection == nullptr || sql.size() > size_t(INT_MAX)) return nullptr;
+                      const std::vector<SqlValue>& parameters, sqlite3_destructor_type lifetime,
+                      std::string& error) {
+  if (connection == nullptr || sql.size() > size_t(INT_MAX)) {
+    error = connection ? "statement too long" : "no database open";
+    return nullptr;
+  }
   sqlite3_stmt* statement = nullptr;
   const char* tail = nullptr;
-  if (sqlite3_prepare_v2(connection, sql.data(), int(sql.size()), &statement, &tail) != SQLITE_OK ||
-      statement == nullptr) {
+  if (sqlite3_prepare_v2(connection, sql.data(), int(sql.size()), &statement, &tail) != SQLITE_OK) {
+    error = EngineError(connection);
     sqlite3_finalize(statement);
     return nullptr;
   }
-  if (!HoldsNoFurtherStatement(connection, tail, sql.data() + sql.size()) ||
-      !Bind(statement, parameters, lifetime)) {
-    sqlite3_finalize(statement);
+  if (statement == nullptr) {
+    error = "no statement in the text";
     return nullptr;
   }
-  return statement;
+  if (!HoldsNoFurtherStatement(connection, tail, sql.data() + sql.size())) {
+    error = "more than one statement";
+  } else if (!Bind(statement, parameters, lifetime)) {
+    error = "the parameters do not fit the statement";
+  } else {
+    return statement;
+  }
+  sqlite3_finalize(statement);
+  return nullptr;
 }
 
 // The key only takes effect at the first read: a wrong key, a plain SQLite file and a
@@ -100,13 +119,16 @@ bool ReadsWithKey(sqlite3* connection) {
 // 1 KiB default.
 constexpr int kCipherPageSize = 4096;
 
-// A connection to an existing file with the key applied; null when the file cannot be
-// opened or does not read with this key and page size (0: the engine's default).
-sqlite3* Connect(const std::filesystem::path& file, const std::string& password, int pageSize) {
+// A connection to an existing file with the key applied; null (with the engine's reason
+// in `error`) when the file cannot be opened or does not read with this key and page size
+// (0: the engine's default).
+sqlite3* Connect(const std::filesystem::path& file, const std::string& password, int pageSize,
+                 std::string& error) {
   sqlite3* connection = nullptr;
   // One connection used by one thread: the engine's own locking would only cost time.
   if (sqlite3_open_v2(file.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                       nullptr) != SQLITE_OK) {
+    error = EngineError(connection);
     sqlite3_close_v2(connection);
     return nullptr;
   }
@@ -116,6 +138,7 @@ sqlite3* Connect(const std::filesystem::path& file, const std::string& password,
       (pageSize != 0 &&
        sqlite3_exec(connection, setPageSize.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) ||
       !ReadsWithKey(connection)) {
+    error = EngineError(connection);
     sqlite3_close_v2(connection);
     return nullptr;
   }
@@ -227,18 +250,30 @@ Database::~Database() { Close(); }
 
 bool Database::Open(const std::filesystem::path& file, const std::string& password) {
   Close();
-  if (password.empty() || password.size() > size_t(INT_MAX)) return false;
+  if (password.empty() || password.size() > size_t(INT_MAX)) {
+    return Failed("cannot open " + file.string() + ": no usable password");
+  }
   std::error_code error;
   // An empty file would pass for a new, empty database.
   if (!std::filesystem::is_regular_file(file, error) ||
       std::filesystem::file_size(file, error) == 0 || error) {
-    return false;
+    return Failed("cannot open " + file.string() + ": " +
+                  (error ? error.message() : "not a regular file with content"));
   }
   // Files of this program use the larger pages; one written with the engine's defaults
   // (by the sqlcipher shell, say) opens as well.
-  connection_ = Connect(file, password, kCipherPageSize);
-  if (connection_ == nullptr) connection_ = Connect(file, password, 0);
-  return connection_ != nullptr;
+  std::string reason;
+  connection_ = Connect(file, password, kCipherPageSize, reason);
+  if (connection_ == nullptr) connection_ = Connect(file, password, 0, reason);
+  if (connection_ == nullptr) return Failed("cannot open " + file.string() + ": " + reason);
+  lastError_.clear();
+  return true;
+}
+
+bool Database::Failed(std::string reason) {
+  qWarning("Database: %s", reason.c_str());
+  lastError_ = std::move(reason);
+  return false;
 }
 
 bool Database::Create(const std::filesystem::path& file, const std::string& password) {
@@ -246,11 +281,14 @@ bool Database::Create(const std::filesystem::path& file, const std::string& pass
   if (password.empty() || password.size() > size_t(INT_MAX)) return false;
   // O_EXCL: an existing file is never taken over, not even one that appears meanwhile.
   int descriptor = ::open(file.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
-  if (descriptor < 0) return false;
+  if (descriptor < 0) {
+    return Failed("cannot create " + file.string() + ": " + std::strerror(errno));
+  }
   ::close(descriptor);
 
   // An empty file reads as an empty database, so the page size still takes effect.
-  sqlite3* connection = Connect(file, password, kCipherPageSize);
+  std::string reason = "the engine does not encrypt";
+  sqlite3* connection = Connect(file, password, kCipherPageSize, reason);
   bool ok =
       connection != nullptr &&
       // The engine writes nothing until the first change: this writes the first
@@ -259,12 +297,16 @@ bool Database::Create(const std::filesystem::path& file, const std::string& pass
       // A plain header would mean the engine linked in does not encrypt.
       !StartsWithPlainSqliteHeader(file);
   if (!ok) {
+    if (connection != nullptr && sqlite3_errcode(connection) != SQLITE_OK) {
+      reason = EngineError(connection);
+    }
     sqlite3_close_v2(connection);
     std::error_code ignored;
     std::filesystem::remove(file, ignored);
-    return false;
+    return Failed("cannot create " + file.string() + ": " + reason);
   }
   connection_ = connection;
+  lastError_.clear();
   return true;
 }
 
@@ -279,19 +321,27 @@ void Database::Close() {
 RecordSet Database::Query(std::string_view sql, const std::vector<SqlValue>& parameters) {
   // The record set steps on after this call returns, so the engine keeps its own copy
   // of every bound text.
-  return RecordSet(Prepare(connection_, sql, parameters, SQLITE_TRANSIENT));
+  std::string error;
+  sqlite3_stmt* statement = Prepare(connection_, sql, parameters, SQLITE_TRANSIENT, error);
+  if (statement == nullptr) Failed("query refused: " + error);
+  return RecordSet(statement);
 }
 
 Database::ExecuteResult Database::Execute(std::string_view sql,
                                           const std::vector<SqlValue>& parameters) {
   ExecuteResult result;
-  sqlite3_stmt* statement = Prepare(connection_, sql, parameters, SQLITE_STATIC);
-  if (statement == nullptr) return result;
+  std::string error;
+  sqlite3_stmt* statement = Prepare(connection_, sql, parameters, SQLITE_STATIC, error);
+  if (statement == nullptr) {
+    Failed("statement refused: " + error);
+    return result;
+  }
   int totalBefore = sqlite3_total_changes(connection_);
   int rc = SQLITE_ROW;
   while (rc == SQLITE_ROW) rc = sqlite3_step(statement);
   sqlite3_finalize(statement);
   result.ok = rc == SQLITE_DONE;
+  if (!result.ok) Failed("statement failed: " + EngineError(connection_));
   // sqlite3_changes keeps the count of the last INSERT, UPDATE or DELETE; a statement
   // that changed nothing (BEGIN, CREATE) must not report that older count.
   if (result.ok && sqlite3_total_changes(connection_) != totalBefore) {
@@ -303,7 +353,10 @@ Database::ExecuteResult Database::Execute(std::string_view sql,
 bool Database::ExecuteScript(std::string_view sql) {
   if (connection_ == nullptr) return false;
   std::string text(sql);
-  return sqlite3_exec(connection_, text.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (sqlite3_exec(connection_, text.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+    return Failed("script failed: " + EngineError(connection_));
+  }
+  return true;
 }
 
 bool Database::BeginTransaction() { return Execute("BEGIN IMMEDIATE").ok; }

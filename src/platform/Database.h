@@ -94,6 +94,14 @@ class Database {
   // same value: lets a reader keep rows it has already read.
   uint64_t ChangeStamp();
 
+  // Why the last open, statement or query failed (the engine's words where it gave
+  // some); every failure is also written to standard error.
+  const std::string& LastError() const { return lastError_; }
+
  private:
+  // Keeps and reports the reason; always false.
+  bool Failed(std::string reason);
+
   sqlite3* connection_ = nullptr;
+  std::string lastError_;
 };

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <deque>
 
 #include "accounts/LoginWindow.h"
 #include "platform/Files.h"
@@ -51,7 +52,10 @@ class LoginWindowTest : public ::testing::Test {
     ASSERT_TRUE(WriteIniValue(folder_ / "date/date.ini", "date", key, value));
   }
 
-  std::unique_ptr<LoginWindow> Open() { return std::make_unique<LoginWindow>(session_); }
+  // A login window as a new run of the program starts it, over a store of its own.
+  std::unique_ptr<LoginWindow> Open() {
+    return std::make_unique<LoginWindow>(session_, stores_.emplace_back());
+  }
 
   template <typename T>
   static T* Find(LoginWindow& window, const char* name) {
@@ -75,6 +79,7 @@ class LoginWindowTest : public ::testing::Test {
   Session session_;
   ScriptedDialogs dialogs_;
   std::vector<int> exitCodes_;
+  std::deque<AccountStore> stores_;
 };
 
 TEST_F(LoginWindowTest, RegisterButtonFollowsTheRegistrationSwitch) {

@@ -17,6 +17,7 @@
 #include "archive/PhotoCopies.h"
 #include "platform/Files.h"
 #include "platform/LocalIp.h"
+#include "support/OperatorActions.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempProgramFolder.h"
 #include "support/WidgetDriving.h"
@@ -96,7 +97,6 @@ class EditRecordWindowTest : public ::testing::Test {
   // A person entered as the new-record window enters one: copies of three pictures in
   // Image/, their paths in the photo columns.
   int64_t AddPerson(const std::string& name, const std::vector<std::string>& pictures) {
-    PersonnelDatabase& database = main.Database();
     PhotoCopies copies(database, folder.Path());
     PersonnelRecord person;
     for (const Input& input : kInputs) person[input.column] = name + "的" + input.control;
@@ -113,17 +113,19 @@ class EditRecordWindowTest : public ::testing::Test {
     return std::stoll(rows.Cell(rows.RowCount() - 1, 0));
   }
 
-  PersonnelRecord Person(int64_t id) { return *main.Database().FindPerson(id); }
+  PersonnelRecord Person(int64_t id) { return *database.FindPerson(id); }
 
   void Recycle(int64_t id) {
-    ASSERT_EQ(main.Database().RecyclePerson(id, {Person(id), "2024-05-01"}),
+    ASSERT_EQ(database.RecyclePerson(id, {Person(id), "2024-05-01"}),
               PersonnelDatabase::RecycleResult::Recycled);
   }
 
+  // Opens the window as the operator does, from the main window's menu.
   EditRecordWindow& OpenWindow() {
     delete window.data();
-    window = new EditRecordWindow(main);
-    window->show();
+    EXPECT_TRUE(ChooseMenuItem(main, "editRecordAction"));
+    window = ShownWindow<EditRecordWindow>();
+    if (!window) throw std::runtime_error("the menu item opened no edit window");
     return *window;
   }
 
@@ -167,7 +169,8 @@ class EditRecordWindowTest : public ::testing::Test {
   TempProgramFolder folder;
   Session session = folder.MakeSession("修改员");
   ScriptedDialogs dialogs;
-  MainWindow main{session};
+  PersonnelDatabase database;
+  MainWindow main{session, database};
   std::string localIp = "192.168.1.20";
   QPointer<EditRecordWindow> window;
   int64_t first = 0;
@@ -262,7 +265,7 @@ TEST_F(EditRecordWindowTest, SaveWritesEveryInputExactlyLogsAndRefillsTheLists) 
   }
   EXPECT_EQ(Person(second).values, secondBefore.values);
 
-  const TextTable log = main.Database().OperationLogRows();
+  const TextTable log = database.OperationLogRows();
   ASSERT_EQ(log.RowCount(), 1);
   EXPECT_EQ(std::vector<std::string>(log.cells.begin() + 1, log.cells.end()),
             (std::vector<std::string>{"档案修改", "修改员", "192.168.1.99", "D'Arcy 0% _\"';--",
@@ -355,15 +358,15 @@ TEST_F(EditRecordWindowTest, ReplacedPhotoFileIsDeletedOnlyWhenNoRowNamesItAnyMo
       oldFile = PictureFile(name + "-outside.bmp");
       PersonnelRecord person = Person(id);
       person[PersonColumn::HeadPhotoPath] = oldFile;
-      ASSERT_EQ(main.Database().UpdatePerson(id, person), 1);
+      ASSERT_EQ(database.UpdatePerson(id, person), 1);
     }
     if (c.alsoNamedBy != AlsoNamedBy::Nobody) {
       PersonnelRecord sharer;
       sharer[PersonColumn::Name] = name;
       sharer[PersonColumn::HeadPhotoPath] = oldFile;
-      ASSERT_TRUE(main.Database().InsertPerson(sharer));
+      ASSERT_TRUE(database.InsertPerson(sharer));
       if (c.alsoNamedBy == AlsoNamedBy::RecycledRow) {
-        const TextTable rows = main.Database().PersonListRows();
+        const TextTable rows = database.PersonListRows();
         Recycle(std::stoll(rows.Cell(rows.RowCount() - 1, 0)));
       }
     }
@@ -401,8 +404,8 @@ TEST_F(EditRecordWindowTest, SaveOfARecordRemovedElsewhereFailsAndWritesNoLog) {
 
   SaveExpectingFailure();
 
-  EXPECT_EQ(main.Database().OperationLogRows().RowCount(), 0);
-  EXPECT_EQ(main.Database().PersonListRows().RowCount(), 1);
+  EXPECT_EQ(database.OperationLogRows().RowCount(), 0);
+  EXPECT_EQ(database.PersonListRows().RowCount(), 1);
   EXPECT_EQ(Person(second)[PersonColumn::Name], "李四");
   EXPECT_TRUE(FileExists(ImagePath("张三.dor")));
   EXPECT_EQ(RecordList().model()->rowCount(), 2);  // not refreshed
@@ -418,7 +421,7 @@ TEST_F(EditRecordWindowTest, SaveWithNoRecordChosenFailsAndChangesNothing) {
 
   EXPECT_EQ(Person(first).values, firstBefore.values);
   EXPECT_EQ(Person(second).values, secondBefore.values);
-  EXPECT_EQ(main.Database().OperationLogRows().RowCount(), 0);
+  EXPECT_EQ(database.OperationLogRows().RowCount(), 0);
 }
 
 TEST_F(EditRecordWindowTest, ChoosingARowRemovedElsewhereKeepsTheLoadedRecord) {

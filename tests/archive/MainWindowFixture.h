@@ -17,11 +17,11 @@
 
 #include "archive/MainWindow.h"
 #include "archive/PersonnelDatabase.h"
-#include "support/OperatorActions.h"
 #include "platform/Clock.h"
 #include "platform/Database.h"
 #include "platform/LocalIp.h"
 #include "platform/ProgramExit.h"
+#include "support/OperatorActions.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempProgramFolder.h"
 #include "support/WidgetDriving.h"

@@ -33,15 +33,13 @@ class MainWindowRecordCardTest : public MainWindowFixture {
   }
 
   // The card shows exactly this person's 31 texts and photo paths.
-  static void ExpectCardShows(const MainWindow& window, const PersonnelRecord& person,
-                              const std::string& recordId) {
+  static void ExpectCardShows(const MainWindow& window, const PersonnelRecord& person) {
     for (const CardTextControl& card : kCardTextControls) {
       EXPECT_EQ(CardText(window, card), person[card.column]) << card.control;
     }
     for (int photo = 0; photo < 3; ++photo) {
       EXPECT_EQ(window.CardPhotoPath(kPhotos[photo]), person[kPhotoColumns[photo]]);
     }
-    EXPECT_EQ(window.CardRecordId(), recordId);
   }
 
   static QTabWidget& Tabs(const MainWindow& window) {
@@ -92,10 +90,10 @@ TEST_F(MainWindowRecordCardTest, ShowFullRecordFillsEveryValueAndPictureOfTheSel
   auto window = OpenWindow();
   SelectPersonRow(*window, 1);
 
-  window->ShowFullRecord();
+  ASSERT_TRUE(ChooseMenuItem(*window, "showFullRecordAction"));
 
   EXPECT_EQ(Tabs(*window).currentIndex(), 1);
-  ExpectCardShows(*window, second, "2");
+  ExpectCardShows(*window, second);
   const QColor colours[] = {Qt::red, Qt::green, Qt::blue};
   for (int photo = 0; photo < 3; ++photo) {
     const QPixmap picture = PictureShown(*window, photo);
@@ -109,7 +107,7 @@ TEST_F(MainWindowRecordCardTest, AFillReplacesTypedTextAndOnlyAFillChangesTheCar
   AddToDatabase({first, MakePerson("乙")});
   auto window = OpenWindow();
   SelectPersonRow(*window, 0);
-  window->ShowFullRecord();
+  ASSERT_TRUE(ChooseMenuItem(*window, "showFullRecordAction"));
 
   for (const CardTextControl& card : kCardTextControls) TypeIntoCard(*window, card, "typed");
   SelectPersonRow(*window, 1);
@@ -117,15 +115,15 @@ TEST_F(MainWindowRecordCardTest, AFillReplacesTypedTextAndOnlyAFillChangesTheCar
 
   SelectPersonRow(*window, 0);
   window->FillRecordCard();
-  ExpectCardShows(*window, first, "1");
+  ExpectCardShows(*window, first);
 }
 
 TEST_F(MainWindowRecordCardTest, WithNothingSelectedThePageSwitchesAndTheCardStaysEmpty) {
   AddToDatabase({MakePerson("甲")});
   auto window = OpenWindow();
-  window->ShowFullRecord();
+  ASSERT_TRUE(ChooseMenuItem(*window, "showFullRecordAction"));
   EXPECT_EQ(Tabs(*window).currentIndex(), 1);
-  ExpectCardShows(*window, PersonnelRecord{}, "");
+  ExpectCardShows(*window, PersonnelRecord{});
   for (int photo = 0; photo < 3; ++photo) EXPECT_TRUE(PictureShown(*window, photo).isNull());
 }
 
@@ -134,14 +132,14 @@ TEST_F(MainWindowRecordCardTest, APersonWhoIsGoneLeavesTheCardOnTheEarlierPerson
   AddToDatabase({first, MakePerson("乙")});
   auto window = OpenWindow();
   SelectPersonRow(*window, 0);
-  window->ShowFullRecord();
+  ASSERT_TRUE(ChooseMenuItem(*window, "showFullRecordAction"));
 
   SelectPersonRow(*window, 1);
-  ASSERT_EQ(window->Database().RecyclePerson(2, {MakePerson("乙"), kSessionDate}),
+  ASSERT_EQ(database.RecyclePerson(2, {MakePerson("乙"), kSessionDate}),
             PersonnelDatabase::RecycleResult::Recycled);
-  window->ShowFullRecord();
+  ASSERT_TRUE(ChooseMenuItem(*window, "showFullRecordAction"));
 
-  ExpectCardShows(*window, first, "1");
+  ExpectCardShows(*window, first);
   for (int photo = 0; photo < 3; ++photo) EXPECT_FALSE(PictureShown(*window, photo).isNull());
 }
 
@@ -155,12 +153,12 @@ TEST_F(MainWindowRecordCardTest, PhotosThatCannotBeReadShowEmptyAndKeepTheirStor
   AddToDatabase({PersonWithPictures("甲"), person});
   auto window = OpenWindow();
   SelectPersonRow(*window, 0);
-  window->ShowFullRecord();
+  ASSERT_TRUE(ChooseMenuItem(*window, "showFullRecordAction"));
 
   SelectPersonRow(*window, 1);
-  window->ShowFullRecord();
+  ASSERT_TRUE(ChooseMenuItem(*window, "showFullRecordAction"));
 
-  ExpectCardShows(*window, person, "2");
+  ExpectCardShows(*window, person);
   for (int photo = 0; photo < 3; ++photo) {
     EXPECT_TRUE(PictureShown(*window, photo).isNull()) << kPhotoControls[photo];
   }
@@ -175,7 +173,7 @@ TEST_F(MainWindowRecordCardTest, ColumnsWithoutAValueShowAsEmptyText) {
                   .ok);
   auto window = OpenWindow();
   SelectPersonRow(*window, 0);
-  window->ShowFullRecord();
+  ASSERT_TRUE(ChooseMenuItem(*window, "showFullRecordAction"));
 
   PersonnelRecord expected = MakePerson("甲");
   for (PersonColumn column :
@@ -183,7 +181,7 @@ TEST_F(MainWindowRecordCardTest, ColumnsWithoutAValueShowAsEmptyText) {
         PersonColumn::IdFrontPhotoPath, PersonColumn::IdBackPhotoPath}) {
     expected[column] = "";
   }
-  ExpectCardShows(*window, expected, "1");
+  ExpectCardShows(*window, expected);
   for (int photo = 0; photo < 3; ++photo) EXPECT_TRUE(PictureShown(*window, photo).isNull());
 }
 

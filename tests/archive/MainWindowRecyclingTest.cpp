@@ -86,14 +86,14 @@ class MainWindowRecyclingTest : public MainWindowFixture {
   // Fills the card with the person on `row` and types over every box.
   static void FillCardAndType(MainWindow& window, int row) {
     SelectPersonRow(window, row);
-    window.ShowFullRecord();
+    ChooseMenuItem(window, "showFullRecordAction");
     for (const CardTextControl& card : kCardTextControls) {
       TypeIntoCard(window, card, TypedOnCard(kPersonColumns[int(card.column)].name));
     }
   }
 
-  void ExpectBoxes(std::initializer_list<int> answers) {
-    for (int answer : answers) dialogs.ExpectBox(answer);
+  void ExpectBoxes(std::initializer_list<BoxAnswer> answers) {
+    for (BoxAnswer answer : answers) dialogs.ExpectBox(answer);
   }
 
   static Row LogEntry(const std::string& kind, const std::string& user, const std::string& ip,
@@ -131,13 +131,13 @@ TEST_F(MainWindowRecyclingTest, FromTheListCopiesTheRowsCellsAndTheDetailsReadAf
   for (int column = 0; column < kPersonColumnCount; ++column) {
     changed.values[column] = std::string("改·") + kPersonColumns[column].name;
   }
-  ASSERT_EQ(window->Database().UpdatePerson(2, changed), 1);
+  ASSERT_EQ(database.UpdatePerson(2, changed), 1);
   // The log list is the one on show; the command still acts on the person list's row.
-  window->DispatchSideMenuItem(0, 1);
+  ASSERT_TRUE(ChooseSideMenuItem(*window, 0, 1));
   freshIp = "172.16.0.9";
   ExpectBoxes({BoxAnswer::Yes, BoxAnswer::Ok});
 
-  window->RecycleSelectedRecord();
+  ASSERT_TRUE(ChooseMenuItem(*window, "recycleRecordAction"));
 
   EXPECT_EQ(dialogs.Boxes(), (std::vector<Box>{kConfirmRecycle, kRecycled}));
   const std::vector<Row> bin = TableRows("回收站");
@@ -179,7 +179,7 @@ TEST_F(MainWindowRecyclingTest, FromTheCardCopiesTheCardAsItStandsSignedByTheOpe
   freshIp = "172.16.0.9";
   ExpectBoxes({BoxAnswer::Yes, BoxAnswer::Ok});
 
-  window->RecycleSelectedRecord();
+  ASSERT_TRUE(ChooseMenuItem(*window, "recycleRecordAction"));
 
   EXPECT_EQ(dialogs.Boxes(), (std::vector<Box>{kConfirmRecycle, kRecycled}));
   const std::vector<Row> bin = TableRows("回收站");
@@ -228,12 +228,12 @@ TEST_P(MainWindowRecycleNoTest, AnsweringNoChangesNothing) {
   FillCardAndType(*window, 1);
   Tabs(*window).setCurrentIndex(GetParam());
   // Would show after a refill: the lists must not be refilled.
-  ASSERT_TRUE(window->Database().InsertPerson(MakePerson("丙")));
+  ASSERT_TRUE(database.InsertPerson(MakePerson("丙")));
   const Tables before = ReadTables();
   dialogs.ClearBoxes();
   ExpectBoxes({BoxAnswer::No});
 
-  window->RecycleSelectedRecord();
+  ASSERT_TRUE(ChooseMenuItem(*window, "recycleRecordAction"));
 
   EXPECT_EQ(dialogs.Boxes(), std::vector<Box>{kConfirmRecycle});
   EXPECT_EQ(ReadTables(), before);
@@ -244,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(OnPage, MainWindowRecycleNoTest, ::testing::Values(0, 1
 
 struct NothingToActOn {
   const char* what;
-  std::function<void(MainWindow&)> prepare;
+  std::function<void(MainWindow&, PersonnelDatabase&)> prepare;
 };
 
 void PrintTo(const NothingToActOn& nothing, std::ostream* out) { *out << nothing.what; }
@@ -255,13 +255,13 @@ class MainWindowNothingToRecycleTest : public MainWindowRecyclingTest,
 TEST_P(MainWindowNothingToRecycleTest, RefusesWithoutAskingAndChangesNothing) {
   AddToDatabase({MakePerson("甲"), MakePerson("乙")}, {MakeLogEntry("一")});
   auto window = OpenWindow();
-  GetParam().prepare(*window);
+  GetParam().prepare(*window, database);
   const Tables before = ReadTables();
   const std::vector<std::string> listed = ListColumn(PersonList(*window), 1);
   dialogs.ClearBoxes();
   ExpectBoxes({BoxAnswer::Ok});
 
-  window->RecycleSelectedRecord();
+  ASSERT_TRUE(ChooseMenuItem(*window, "recycleRecordAction"));
 
   EXPECT_EQ(dialogs.Boxes(), std::vector<Box>{kRecycleFailed});
   EXPECT_EQ(ReadTables(), before);
@@ -270,21 +270,21 @@ TEST_P(MainWindowNothingToRecycleTest, RefusesWithoutAskingAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     , MainWindowNothingToRecycleTest,
-    ::testing::Values(NothingToActOn{"NoCurrentRow", [](MainWindow&) {}},
+    ::testing::Values(NothingToActOn{"NoCurrentRow", [](MainWindow&, PersonnelDatabase&) {}},
                       NothingToActOn{
                           "CardNeverFilled",
-                          [](MainWindow& window) {
+                          [](MainWindow& window, PersonnelDatabase&) {
                             MainWindowFixture::SelectPersonRow(window, 0);
                             window.findChild<QTabWidget*>("modeTabs")->setCurrentIndex(1);
                           }},
                       // The buffer still holds 甲's details; they must not go with 乙's cells.
                       NothingToActOn{"RowWhosePersonIsGone",
-                                     [](MainWindow& window) {
+                                     [](MainWindow& window, PersonnelDatabase& database) {
                                        MainWindowFixture::SelectPersonRow(window, 0);
-                                       window.LoadSelectedRecordDetails();
+                                       QTest::keyClick(&MainWindowFixture::PersonList(window),
+                                                       Qt::Key_Return);
                                        MainWindowFixture::SelectPersonRow(window, 1);
-                                       ASSERT_EQ(window.Database().RecyclePerson(
-                                                     2, {MakePerson("乙"), "x"}),
+                                       ASSERT_EQ(database.RecyclePerson(2, {MakePerson("乙"), "x"}),
                                                  PersonnelDatabase::RecycleResult::Recycled);
                                      }}),
     [](const auto& info) { return std::string(info.param.what); });
@@ -295,10 +295,10 @@ TEST_F(MainWindowRecyclingTest, AFailedCopyKeepsThePersonAndRefillsTheLists) {
   FillCardAndType(*window, 0);
   // 人事名 takes at most 50 characters: the copy is refused.
   TypeIntoCard(*window, kCardTextControls[0], std::string(51, 'x'));
-  ASSERT_TRUE(window->Database().InsertPerson(MakePerson("乙")));
+  ASSERT_TRUE(database.InsertPerson(MakePerson("乙")));
   ExpectBoxes({BoxAnswer::Yes, BoxAnswer::Ok});
 
-  window->RecycleSelectedRecord();
+  ASSERT_TRUE(ChooseMenuItem(*window, "recycleRecordAction"));
 
   EXPECT_EQ(dialogs.Boxes(), (std::vector<Box>{kConfirmRecycle, kRecycleFailed}));
   EXPECT_TRUE(TableRows("回收站").empty());
@@ -312,8 +312,8 @@ TEST_F(MainWindowRecyclingTest, ASecondRecycleOfTheCardFailsItsDeleteAndKeepsNoS
   FillCardAndType(*window, 0);
   ExpectBoxes({BoxAnswer::Yes, BoxAnswer::Ok, BoxAnswer::Yes, BoxAnswer::Ok});
 
-  window->RecycleSelectedRecord();
-  window->RecycleSelectedRecord();
+  ASSERT_TRUE(ChooseMenuItem(*window, "recycleRecordAction"));
+  ASSERT_TRUE(ChooseMenuItem(*window, "recycleRecordAction"));
 
   EXPECT_EQ(dialogs.Boxes(),
             (std::vector<Box>{kConfirmRecycle, kRecycled, kConfirmRecycle, kDeleteFailed}));
@@ -328,7 +328,7 @@ TEST_F(MainWindowRecyclingTest, APersonWithQuotesInTheDataIsRecycled) {
   SelectPersonRow(*window, 0);
   ExpectBoxes({BoxAnswer::Yes, BoxAnswer::Ok});
 
-  window->RecycleSelectedRecord();
+  ASSERT_TRUE(ChooseMenuItem(*window, "recycleRecordAction"));
 
   EXPECT_EQ(dialogs.Boxes(), (std::vector<Box>{kConfirmRecycle, kRecycled}));
   const std::vector<Row> bin = TableRows("回收站");
@@ -346,7 +346,7 @@ TEST_F(MainWindowRecyclingTest, RecyclesOfOneSessionShareItsTime) {
   for (int recycle = 0; recycle < 2; ++recycle) {
     SelectPersonRow(*window, 0);
     ExpectBoxes({BoxAnswer::Yes, BoxAnswer::Ok});
-    window->RecycleSelectedRecord();
+    ASSERT_TRUE(ChooseMenuItem(*window, "recycleRecordAction"));
   }
   const std::vector<Row> bin = TableRows("回收站");
   const std::vector<Row> log = TableRows("操作记录");
@@ -372,7 +372,7 @@ TEST_F(MainWindowRecyclingTest, ActivatingARowReadsItsDetailsIntoTheBuffer) {
 
   // A row whose person has gone reads nothing: the buffer keeps 乙.
   SelectPersonRow(*window, 2);
-  ASSERT_EQ(window->Database().RecyclePerson(3, {MakePerson("丙"), "x"}),
+  ASSERT_EQ(database.RecyclePerson(3, {MakePerson("丙"), "x"}),
             PersonnelDatabase::RecycleResult::Recycled);
   QTest::keyClick(&PersonList(*window), Qt::Key_Return);
   EXPECT_EQ(window->SelectedRecordBuffer(), expected);
@@ -382,7 +382,7 @@ TEST_F(MainWindowRecyclingTest, ActivatingARowReadsItsDetailsIntoTheBuffer) {
 
 struct ClearArchiveCase {
   const char* what;
-  int answer;
+  BoxAnswer answer;
   bool dropPersonTable;  // behind the window's back, so the delete fails
   std::vector<Box> boxes;
   bool cleared;
@@ -397,7 +397,7 @@ TEST_P(MainWindowClearArchiveTest, AsksThenClearsAndLogsOrReports) {
   const ClearArchiveCase& clear = GetParam();
   AddToDatabase({MakePerson("甲"), MakePerson("乙"), MakePerson("丙")});
   auto window = OpenWindow();
-  ASSERT_EQ(window->Database().RecyclePerson(3, {MakePerson("丙"), "x"}),
+  ASSERT_EQ(database.RecyclePerson(3, {MakePerson("丙"), "x"}),
             PersonnelDatabase::RecycleResult::Recycled);
   window->RefillPersonList();
   if (clear.dropPersonTable) {
@@ -408,7 +408,7 @@ TEST_P(MainWindowClearArchiveTest, AsksThenClearsAndLogsOrReports) {
   ExpectBoxes({clear.answer});
   if (clear.boxes.size() > 1) ExpectBoxes({BoxAnswer::Ok});
 
-  window->ClearPersonnelArchive();
+  ASSERT_TRUE(ChooseMenuItem(*window, "clearArchiveAction"));
 
   EXPECT_EQ(dialogs.Boxes(), clear.boxes);
   EXPECT_EQ(ReadTables().recycleBin, before.recycleBin);
@@ -429,11 +429,10 @@ TEST_P(MainWindowClearArchiveTest, AsksThenClearsAndLogsOrReports) {
 
 INSTANTIATE_TEST_SUITE_P(
     , MainWindowClearArchiveTest,
-    ::testing::Values(
-        ClearArchiveCase{"Yes", BoxAnswer::Yes, false, {kConfirmClear}, true},
-        ClearArchiveCase{"No", BoxAnswer::No, false, {kConfirmClear}, false},
-        ClearArchiveCase{
-            "Failure", BoxAnswer::Yes, true, {kConfirmClear, kClearFailed}, false}),
+    ::testing::Values(ClearArchiveCase{"Yes", BoxAnswer::Yes, false, {kConfirmClear}, true},
+                      ClearArchiveCase{"No", BoxAnswer::No, false, {kConfirmClear}, false},
+                      ClearArchiveCase{
+                          "Failure", BoxAnswer::Yes, true, {kConfirmClear, kClearFailed}, false}),
     [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

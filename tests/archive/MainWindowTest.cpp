@@ -217,7 +217,7 @@ TEST_F(MainWindowTest, ListsHaveTheirColumnsWithTheIdHidden) {
                                                   {"被操作资料", 100}, {"被操作时间", 100}};
   auto window = OpenWindow();
   window->show();
-  window->DispatchSideMenuItem(0, 0);
+  ASSERT_TRUE(ChooseSideMenuItem(*window, 0, 0));
   for (const auto& [list, columns] :
        {std::pair{&PersonList(*window), personColumns}, std::pair{&LogList(*window), logColumns}}) {
     SCOPED_TRACE(list->objectName().toStdString());
@@ -277,7 +277,6 @@ TEST_F(MainWindowTest, AnEmptyArchiveStillFillsTheLogList) {
 TEST_F(MainWindowTest, RefillsShowWhatTheDatabaseHoldsNow) {
   AddToDatabase({MakePerson("甲")}, {MakeLogEntry("一")});
   auto window = OpenWindow();
-  PersonnelDatabase& database = window->Database();
 
   ASSERT_TRUE(database.InsertPerson(MakePerson("乙")));
   ASSERT_TRUE(database.AddLogEntry(MakeLogEntry("二")));
@@ -306,31 +305,35 @@ TEST_F(MainWindowTest, APersonListRefillLetsPendingWindowEventsRunBeforeItReturn
   EXPECT_TRUE(ran);
 }
 
+// The stored id is what "查看完整档案" shows on the card.
 TEST_F(MainWindowTest, SelectingARowStoresItsHiddenIdWhereverTheRowMoves) {
   AddToDatabase({MakePerson("甲"), MakePerson("乙"), MakePerson("丙")});
   auto window = OpenWindow();
-  EXPECT_EQ(window->SelectedRecordId(), "");
+  const auto cardAfterShowFullRecord = [&window] {
+    EXPECT_TRUE(ChooseMenuItem(*window, "showFullRecordAction"));
+    return TextOf(*window, "cardNameBox").toStdString();
+  };
+  EXPECT_EQ(cardAfterShowFullRecord(), "");
 
   SelectPersonRow(*window, 2);
-  EXPECT_EQ(window->SelectedRecordId(), "3");
+  EXPECT_EQ(cardAfterShowFullRecord(), "丙");
 
   // 甲 leaves the archive: 丙 moves up a row and keeps its id.
-  PersonnelDatabase& database = window->Database();
   ASSERT_EQ(database.RecyclePerson(1, {MakePerson("甲"), kSessionDate}),
             PersonnelDatabase::RecycleResult::Recycled);
   window->RefillPersonList();
-  EXPECT_EQ(window->SelectedRecordId(), "3");
+  EXPECT_EQ(cardAfterShowFullRecord(), "丙");
   SelectPersonRow(*window, 1);
-  EXPECT_EQ(window->SelectedRecordId(), "3");
+  EXPECT_EQ(cardAfterShowFullRecord(), "丙");
   SelectPersonRow(*window, 0);
-  EXPECT_EQ(window->SelectedRecordId(), "2");
+  EXPECT_EQ(cardAfterShowFullRecord(), "乙");
 }
 
 // ---------------------------------------------------------------- clearing the log
 
 struct ClearLogCase {
   const char* what;
-  int answer;
+  BoxAnswer answer;
   bool dropLogTable;  // behind the window's back, so the delete fails
   std::vector<Box> boxes;
   int logRowsShown;
@@ -352,7 +355,7 @@ TEST_P(MainWindowClearLogTest, AsksThenClearsOrReports) {
     dialogs.ExpectBox(box == 0 ? clear.answer : BoxAnswer::Ok);
   }
 
-  window->ClearOperationLog();
+  ASSERT_TRUE(ChooseMenuItem(*window, "clearLogAction"));
 
   EXPECT_EQ(dialogs.Boxes(), clear.boxes);
   EXPECT_EQ(LogList(*window).model()->rowCount(), clear.logRowsShown);
@@ -366,17 +369,15 @@ const Box kConfirmClearLog{"确认清空操作记录？", BoxStyle::QuestionIcon
 
 INSTANTIATE_TEST_SUITE_P(
     , MainWindowClearLogTest,
-    ::testing::Values(ClearLogCase{"Yes",
-                                   BoxAnswer::Yes,
-                                   false,
-                                   {kConfirmClearLog, {"执行成功", BoxStyle::Plain}},
-                                   0},
-                      ClearLogCase{"No", BoxAnswer::No, false, {kConfirmClearLog}, 2},
-                      ClearLogCase{"Failure",
-                                   BoxAnswer::Yes,
-                                   true,
-                                   {kConfirmClearLog, {"执行失败，错误代码07", BoxStyle::Plain}},
-                                   2}),
+    ::testing::Values(
+        ClearLogCase{
+            "Yes", BoxAnswer::Yes, false, {kConfirmClearLog, {"执行成功", BoxStyle::Plain}}, 0},
+        ClearLogCase{"No", BoxAnswer::No, false, {kConfirmClearLog}, 2},
+        ClearLogCase{"Failure",
+                     BoxAnswer::Yes,
+                     true,
+                     {kConfirmClearLog, {"执行失败，错误代码07", BoxStyle::Plain}},
+                     2}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // ---------------------------------------------------------------- menus and side menu
@@ -501,13 +502,15 @@ class MainWindowCommandTest : public MainWindowTest {
   void ExpectEffect(Effect effect, const std::function<void(MainWindow&)>& command) {
     auto window = OpenWindow();
     Tabs(*window).setCurrentIndex(effect == Effect::FullPage ? 0 : 1);
-    ASSERT_TRUE(window->Database().InsertPerson(MakePerson("新人")));
-    ASSERT_TRUE(window->Database().AddLogEntry(MakeLogEntry("新人")));
+    ASSERT_TRUE(database.InsertPerson(MakePerson("新人")));
+    ASSERT_TRUE(database.AddLogEntry(MakeLogEntry("新人")));
     dialogs.ClearBoxes();
     const std::vector<Box> boxes = ExpectedBoxes(effect);
     // A question is answered No, so nothing is deleted.
     for (const Box& box : boxes) {
-      dialogs.ExpectBox(HasButtons(static_cast<BoxStyle>(box.flags), BoxStyle::YesNo) ? BoxAnswer::No : BoxAnswer::Ok);
+      dialogs.ExpectBox(HasButtons(static_cast<BoxStyle>(box.flags), BoxStyle::YesNo)
+                            ? BoxAnswer::No
+                            : BoxAnswer::Ok);
     }
     const WindowState before = StateOf(*window, "");
 
@@ -674,8 +677,7 @@ TEST_F(MainWindowCommandTest, ClickingASideMenuItemRunsItsCommand) {
   for (const SideMenuCase& item : kSideMenu) {
     SCOPED_TRACE(std::to_string(item.group) + "/" + std::to_string(item.item));
     ExpectEffect(item.effect, [&item](MainWindow& window) {
-      QListWidget& items = SideMenuGroup(window, item.group);
-      emit items.itemClicked(items.item(item.item));
+      ASSERT_TRUE(ChooseSideMenuItem(window, item.group, item.item));
     });
   }
   for (const auto& [group, item] : {std::pair{0, 5}, {1, 6}, {5, 0}, {-1, 0}, {2, -1}}) {
@@ -687,19 +689,20 @@ TEST_F(MainWindowCommandTest, ClickingASideMenuItemRunsItsCommand) {
 
 TEST_F(MainWindowCommandTest, SideMenuSwitchesBetweenTheListsOnTheStandardPage) {
   auto window = OpenWindow();
+  window->show();
   // The log list first: the idle label stays until the person list is first chosen.
-  window->DispatchSideMenuItem(0, 1);
+  ASSERT_TRUE(ChooseSideMenuItem(*window, 0, 1));
   EXPECT_FALSE(LogList(*window).isHidden());
   EXPECT_FALSE(IdleLabel(*window).isHidden());
 
   Tabs(*window).setCurrentIndex(1);
-  window->DispatchSideMenuItem(0, 0);
+  ASSERT_TRUE(ChooseSideMenuItem(*window, 0, 0));
   EXPECT_EQ(Tabs(*window).currentIndex(), 0);
   EXPECT_FALSE(PersonList(*window).isHidden());
   EXPECT_TRUE(LogList(*window).isHidden());
   EXPECT_TRUE(IdleLabel(*window).isHidden());
 
-  window->DispatchSideMenuItem(0, 1);
+  ASSERT_TRUE(ChooseSideMenuItem(*window, 0, 1));
   EXPECT_TRUE(PersonList(*window).isHidden());
   EXPECT_FALSE(LogList(*window).isHidden());
   EXPECT_TRUE(IdleLabel(*window).isHidden()) << "nothing shows the idle label again";
@@ -707,8 +710,8 @@ TEST_F(MainWindowCommandTest, SideMenuSwitchesBetweenTheListsOnTheStandardPage) 
 
 TEST_F(MainWindowCommandTest, TheEditWindowOpensOnceBesideTheMainWindow) {
   auto window = OpenWindow();
-  window->OpenEditRecordWindow();
-  window->OpenEditRecordWindow();
+  ASSERT_TRUE(ChooseMenuItem(*window, "editRecordAction"));
+  ASSERT_TRUE(ChooseSideMenuItem(*window, 1, 2));
   ASSERT_EQ(window->findChildren<EditRecordWindow*>().size(), 1);
   EditRecordWindow* edit = window->findChildren<EditRecordWindow*>().front();
   EXPECT_TRUE(edit->isVisible());
@@ -719,7 +722,7 @@ TEST_F(MainWindowCommandTest, TheEditWindowOpensOnceBesideTheMainWindow) {
   edit->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(window->findChildren<EditRecordWindow*>().empty());
-  window->OpenEditRecordWindow();
+  ASSERT_TRUE(ChooseMenuItem(*window, "editRecordAction"));
   EXPECT_EQ(EditWindowsShown(*window), 1);
 }
 

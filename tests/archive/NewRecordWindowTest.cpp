@@ -5,8 +5,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "archive/NewRecordWindow.h"
 #include "archive/PersonnelDatabase.h"
 #include "platform/Files.h"
+#include "support/OperatorActions.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempProgramFolder.h"
 #include "support/WidgetDriving.h"
@@ -86,7 +89,7 @@ class NewRecordWindowTest : public ::testing::Test {
   }
 
   // Saves and answers "操作成功"/"操作失败" and then the question with `answer`.
-  void SaveAndAnswer(QWidget& window, int answer) {
+  void SaveAndAnswer(QWidget& window, BoxAnswer answer) {
     dialogs.ExpectBox(BoxAnswer::Ok);
     dialogs.ExpectBox(answer);
     Click(window, "按钮1");
@@ -94,9 +97,9 @@ class NewRecordWindowTest : public ::testing::Test {
 
   std::vector<PersonnelRecord> Persons() {
     std::vector<PersonnelRecord> persons;
-    const TextTable rows = main.Database().PersonListRows();
+    const TextTable rows = database.PersonListRows();
     for (int row = 0; row < rows.RowCount(); ++row) {
-      persons.push_back(*main.Database().FindPerson(std::stoll(rows.Cell(row, 0))));
+      persons.push_back(*database.FindPerson(std::stoll(rows.Cell(row, 0))));
     }
     return persons;
   }
@@ -115,136 +118,156 @@ class NewRecordWindowTest : public ::testing::Test {
 
   QAbstractItemModel& MainList(const char* name) { return *Control<QTreeView>(main, name).model(); }
 
+  // Opens the form as the operator does, from the main window's menu, and runs `drive`
+  // while it is open; a form still open afterwards is closed.
+  void OnNewRecordWindow(const std::function<void(NewRecordWindow&)>& drive) {
+    bool driven = false;
+    QTimer::singleShot(0, [&] {
+      auto* window = main.findChild<NewRecordWindow*>();
+      if (!window) return;
+      driven = true;
+      drive(*window);
+      if (window->isVisible()) window->reject();
+    });
+    ASSERT_TRUE(ChooseMenuItem(main, "newRecordAction"));
+    EXPECT_TRUE(driven) << "the menu item opened no form";
+  }
+
   TempProgramFolder folder;
   Session session = folder.MakeSession("录入员");
   ScriptedDialogs dialogs;
-  MainWindow main{session};
+  PersonnelDatabase database;
+  MainWindow main{session, database};
 };
 
 TEST_F(NewRecordWindowTest, WindowShowsItsControlsWhereTheOperatorExpectsThem) {
-  NewRecordWindow window(main);
-  EXPECT_EQ(window.windowTitle(), "新的人事档案");
-  EXPECT_EQ(window.size(), QSize(885, 663));
+  OnNewRecordWindow([&](NewRecordWindow& window) {
+    EXPECT_EQ(window.windowTitle(), "新的人事档案");
+    EXPECT_EQ(window.size(), QSize(885, 663));
 
-  struct Placement {
-    const char* control;
-    QRect geometry;  // in the window's client area
-  };
-  const std::vector<Placement> placements = {
-      {"分组框2", {0, 8, 472, 624}},       {"分组框3", {472, 8, 296, 624}},
-      {"按钮1", {768, 16, 104, 32}},       {"按钮2", {768, 64, 104, 32}},
-      {"标签1", {776, 104, 96, 552}},      {"姓名显示标签", {40, 48, 71, 24}},
-      {"身份证标签", {129, 96, 126, 24}},  {"岗位", {282, 146, 68, 20}},
-      {"工作经历标签", {8, 240, 456, 72}}, {"培训经历标签", {64, 384, 400, 72}},
-      {"工作能力标签", {8, 479, 457, 72}}, {"备注", {8, 576, 456, 48}},
-      {"图片框1", {478, 32, 280, 128}},    {"图片框2", {478, 200, 280, 172}},
-      {"图片框3", {478, 420, 280, 172}},   {"编辑框7", {536, 164, 176, 20}},
-      {"编辑框2", {536, 380, 176, 20}},    {"编辑框9", {536, 600, 176, 20}},
-  };
-  for (const Placement& placement : placements) {
-    QWidget& control = Control<QWidget>(window, placement.control);
-    EXPECT_EQ(QRect(control.mapTo(&window, QPoint(0, 0)), control.size()), placement.geometry)
-        << placement.control;
-  }
-  for (const char* button : {"按钮5", "按钮4", "按钮6"}) {
-    EXPECT_EQ(Control<QPushButton>(window, button).text(), "导入");
-  }
-  EXPECT_EQ(Control<QPushButton>(window, "按钮1").text(), "完成");
-  EXPECT_EQ(Control<QPushButton>(window, "按钮2").text(), "重新编辑");
-  EXPECT_EQ(Control<QLabel>(window, "标签1").text(), "新的人事档");
-  for (const Input& input : kInputs) EXPECT_EQ(TextOf(window, input.control), "") << input.control;
-  // The blank database has no departments; the operator may type one.
-  QComboBox& departments = Control<QComboBox>(window, "岗位");
-  EXPECT_TRUE(departments.isEditable());
-  EXPECT_EQ(departments.count(), 0);
+    struct Placement {
+      const char* control;
+      QRect geometry;  // in the window's client area
+    };
+    const std::vector<Placement> placements = {
+        {"分组框2", {0, 8, 472, 624}},       {"分组框3", {472, 8, 296, 624}},
+        {"按钮1", {768, 16, 104, 32}},       {"按钮2", {768, 64, 104, 32}},
+        {"标签1", {776, 104, 96, 552}},      {"姓名显示标签", {40, 48, 71, 24}},
+        {"身份证标签", {129, 96, 126, 24}},  {"岗位", {282, 146, 68, 20}},
+        {"工作经历标签", {8, 240, 456, 72}}, {"培训经历标签", {64, 384, 400, 72}},
+        {"工作能力标签", {8, 479, 457, 72}}, {"备注", {8, 576, 456, 48}},
+        {"图片框1", {478, 32, 280, 128}},    {"图片框2", {478, 200, 280, 172}},
+        {"图片框3", {478, 420, 280, 172}},   {"编辑框7", {536, 164, 176, 20}},
+        {"编辑框2", {536, 380, 176, 20}},    {"编辑框9", {536, 600, 176, 20}},
+    };
+    for (const Placement& placement : placements) {
+      QWidget& control = Control<QWidget>(window, placement.control);
+      EXPECT_EQ(QRect(control.mapTo(&window, QPoint(0, 0)), control.size()), placement.geometry)
+          << placement.control;
+    }
+    for (const char* button : {"按钮5", "按钮4", "按钮6"}) {
+      EXPECT_EQ(Control<QPushButton>(window, button).text(), "导入");
+    }
+    EXPECT_EQ(Control<QPushButton>(window, "按钮1").text(), "完成");
+    EXPECT_EQ(Control<QPushButton>(window, "按钮2").text(), "重新编辑");
+    EXPECT_EQ(Control<QLabel>(window, "标签1").text(), "新的人事档");
+    for (const Input& input : kInputs)
+      EXPECT_EQ(TextOf(window, input.control), "") << input.control;
+    // The blank database has no departments; the operator may type one.
+    QComboBox& departments = Control<QComboBox>(window, "岗位");
+    EXPECT_TRUE(departments.isEditable());
+    EXPECT_EQ(departments.count(), 0);
+  });
 }
 
 TEST_F(NewRecordWindowTest, SaveStoresTheFormLogsItAndOnYesRefillsTheMainWindow) {
   // A person already listed and selected in the main window: the card is refilled for it.
   PersonnelRecord listed;
   listed[PersonColumn::Name] = "已在册";
-  ASSERT_TRUE(main.Database().InsertPerson(listed));
+  ASSERT_TRUE(database.InsertPerson(listed));
   main.RefillPersonList();
   QTreeView& personList = Control<QTreeView>(main, "personList");
   personList.setCurrentIndex(personList.model()->index(0, 1));
 
-  NewRecordWindow window(main);
-  window.show();
-  for (size_t i = 0; i < kInputs.size(); ++i) {
-    Type(window, kInputs[i].control, QStringLiteral("值%1").arg(i));
-  }
-  Type(window, "姓名显示标签", "张三");
-  Type(window, "身份证标签", kValidId);
-  const QString head = PictureFile("head.bmp", Qt::red);
-  const QString front = PictureFile("front.bmp", Qt::green);
-  const QString back = PictureFile("back.bmp", Qt::blue);
-  Pick(window, kHead, head);
-  Pick(window, kIdFront, front);
-  Pick(window, kIdBack, back);
-  EXPECT_EQ(dialogs.OpenFileFilters(), std::vector<QString>(3, QString()));
-  for (const Slot& slot : {kHead, kIdFront, kIdBack})
-    EXPECT_TRUE(ShowsPicture(window, slot.picture));
+  OnNewRecordWindow([&](NewRecordWindow& window) {
+    for (size_t i = 0; i < kInputs.size(); ++i) {
+      Type(window, kInputs[i].control, QStringLiteral("值%1").arg(i));
+    }
+    Type(window, "姓名显示标签", "张三");
+    Type(window, "身份证标签", kValidId);
+    const QString head = PictureFile("head.bmp", Qt::red);
+    const QString front = PictureFile("front.bmp", Qt::green);
+    const QString back = PictureFile("back.bmp", Qt::blue);
+    Pick(window, kHead, head);
+    Pick(window, kIdFront, front);
+    Pick(window, kIdBack, back);
+    EXPECT_EQ(dialogs.OpenFileFilters(), std::vector<QString>(3, QString()));
+    for (const Slot& slot : {kHead, kIdFront, kIdBack})
+      EXPECT_TRUE(ShowsPicture(window, slot.picture));
 
-  SaveAndAnswer(window, BoxAnswer::Yes);
+    SaveAndAnswer(window, BoxAnswer::Yes);
 
-  EXPECT_EQ(dialogs.Boxes(), (std::vector<Box>{{"操作成功", 0}, {"是否继续录入？", 36}}));
-  const std::vector<PersonnelRecord> persons = Persons();
-  ASSERT_EQ(persons.size(), 2u);
-  const PersonnelRecord& saved = persons[1];
-  for (size_t i = 0; i < kInputs.size(); ++i) {
-    const std::string expected = kInputs[i].column == PersonColumn::Name ? "张三"
-                                 : kInputs[i].column == PersonColumn::IdNumber
-                                     ? kValidId.toStdString()
-                                     : "值" + std::to_string(i);
-    EXPECT_EQ(saved[kInputs[i].column], expected) << kInputs[i].control;
-  }
-  EXPECT_EQ(saved[PersonColumn::Operator], "录入员");
-  EXPECT_EQ(saved[PersonColumn::OperatorIp], "10.0.0.7");
-  EXPECT_EQ(saved[PersonColumn::HeadPhotoPath], ImagePath("张三.dor"));
-  EXPECT_EQ(saved[PersonColumn::IdFrontPhotoPath], ImagePath("张三证件一.dor"));
-  EXPECT_EQ(saved[PersonColumn::IdBackPhotoPath], ImagePath("张三证件二.dor"));
-  EXPECT_EQ(ReadWholeFile(saved[PersonColumn::HeadPhotoPath]), ReadWholeFile(head.toStdString()));
-  EXPECT_EQ(ReadWholeFile(saved[PersonColumn::IdFrontPhotoPath]),
-            ReadWholeFile(front.toStdString()));
-  EXPECT_EQ(ReadWholeFile(saved[PersonColumn::IdBackPhotoPath]), ReadWholeFile(back.toStdString()));
+    EXPECT_EQ(dialogs.Boxes(), (std::vector<Box>{{"操作成功", 0}, {"是否继续录入？", 36}}));
+    const std::vector<PersonnelRecord> persons = Persons();
+    ASSERT_EQ(persons.size(), 2u);
+    const PersonnelRecord& saved = persons[1];
+    for (size_t i = 0; i < kInputs.size(); ++i) {
+      const std::string expected = kInputs[i].column == PersonColumn::Name ? "张三"
+                                   : kInputs[i].column == PersonColumn::IdNumber
+                                       ? kValidId.toStdString()
+                                       : "值" + std::to_string(i);
+      EXPECT_EQ(saved[kInputs[i].column], expected) << kInputs[i].control;
+    }
+    EXPECT_EQ(saved[PersonColumn::Operator], "录入员");
+    EXPECT_EQ(saved[PersonColumn::OperatorIp], "10.0.0.7");
+    EXPECT_EQ(saved[PersonColumn::HeadPhotoPath], ImagePath("张三.dor"));
+    EXPECT_EQ(saved[PersonColumn::IdFrontPhotoPath], ImagePath("张三证件一.dor"));
+    EXPECT_EQ(saved[PersonColumn::IdBackPhotoPath], ImagePath("张三证件二.dor"));
+    EXPECT_EQ(ReadWholeFile(saved[PersonColumn::HeadPhotoPath]), ReadWholeFile(head.toStdString()));
+    EXPECT_EQ(ReadWholeFile(saved[PersonColumn::IdFrontPhotoPath]),
+              ReadWholeFile(front.toStdString()));
+    EXPECT_EQ(ReadWholeFile(saved[PersonColumn::IdBackPhotoPath]),
+              ReadWholeFile(back.toStdString()));
 
-  const TextTable log = main.Database().OperationLogRows();
-  ASSERT_EQ(log.RowCount(), 1);
-  EXPECT_EQ(
-      std::vector<std::string>(log.cells.begin() + 1, log.cells.end()),
-      (std::vector<std::string>{"档案添加", "录入员", "10.0.0.7", "张三", session.sessionTime}));
+    const TextTable log = database.OperationLogRows();
+    ASSERT_EQ(log.RowCount(), 1);
+    EXPECT_EQ(
+        std::vector<std::string>(log.cells.begin() + 1, log.cells.end()),
+        (std::vector<std::string>{"档案添加", "录入员", "10.0.0.7", "张三", session.sessionTime}));
 
-  // Yes: the form is empty again, the window stays, and the main window shows the new row,
-  // the log entry and, on its card, the person selected in its list.
-  EXPECT_TRUE(window.isVisible());
-  for (const Input& input : kInputs) EXPECT_EQ(TextOf(window, input.control), "") << input.control;
-  for (const Slot& slot : {kHead, kIdFront, kIdBack}) {
-    EXPECT_EQ(TextOf(window, slot.pathBox), "");
-    EXPECT_FALSE(ShowsPicture(window, slot.picture));
-  }
-  QAbstractItemModel& people = MainList("personList");
-  ASSERT_EQ(people.rowCount(), 2);
-  EXPECT_EQ(people.index(1, 1).data().toString(), "张三");
-  QAbstractItemModel& entries = MainList("logList");
-  ASSERT_EQ(entries.rowCount(), 1);
-  EXPECT_EQ(entries.index(0, 1).data().toString(), "档案添加");
-  EXPECT_EQ(entries.index(0, 4).data().toString(), "张三");
-  EXPECT_EQ(Control<QLineEdit>(main, "cardNameBox").text(), "已在册");
+    // Yes: the form is empty again, the window stays, and the main window shows the new row,
+    // the log entry and, on its card, the person selected in its list.
+    EXPECT_TRUE(window.isVisible());
+    for (const Input& input : kInputs)
+      EXPECT_EQ(TextOf(window, input.control), "") << input.control;
+    for (const Slot& slot : {kHead, kIdFront, kIdBack}) {
+      EXPECT_EQ(TextOf(window, slot.pathBox), "");
+      EXPECT_FALSE(ShowsPicture(window, slot.picture));
+    }
+    QAbstractItemModel& people = MainList("personList");
+    ASSERT_EQ(people.rowCount(), 2);
+    EXPECT_EQ(people.index(1, 1).data().toString(), "张三");
+    QAbstractItemModel& entries = MainList("logList");
+    ASSERT_EQ(entries.rowCount(), 1);
+    EXPECT_EQ(entries.index(0, 1).data().toString(), "档案添加");
+    EXPECT_EQ(entries.index(0, 4).data().toString(), "张三");
+    EXPECT_EQ(Control<QLineEdit>(main, "cardNameBox").text(), "已在册");
+  });
 }
 
 TEST_F(NewRecordWindowTest, AnswerOtherThanYesClosesTheWindowAndLeavesTheMainListsAlone) {
-  NewRecordWindow window(main);
-  window.show();
-  Type(window, "姓名显示标签", "李四");
-  Type(window, "身份证标签", kValidId);
+  OnNewRecordWindow([&](NewRecordWindow& window) {
+    Type(window, "姓名显示标签", "李四");
+    Type(window, "身份证标签", kValidId);
 
-  SaveAndAnswer(window, BoxAnswer::No);
+    SaveAndAnswer(window, BoxAnswer::No);
 
-  EXPECT_FALSE(window.isVisible());
-  ASSERT_EQ(Persons().size(), 1u);
-  EXPECT_EQ(main.Database().OperationLogRows().RowCount(), 1);
-  EXPECT_EQ(MainList("personList").rowCount(), 0);
-  EXPECT_EQ(MainList("logList").rowCount(), 0);
+    EXPECT_FALSE(window.isVisible());
+    ASSERT_EQ(Persons().size(), 1u);
+    EXPECT_EQ(database.OperationLogRows().RowCount(), 1);
+    EXPECT_EQ(MainList("personList").rowCount(), 0);
+    EXPECT_EQ(MainList("logList").rowCount(), 0);
+  });
 }
 
 TEST_F(NewRecordWindowTest, IdNumberShorterThanEighteenGbkBytesIsRefusedBeforeAnyCopy) {
@@ -267,175 +290,182 @@ TEST_F(NewRecordWindowTest, IdNumberShorterThanEighteenGbkBytesIsRefusedBeforeAn
     dialogs.ClearBoxes();
     const size_t personsBefore = Persons().size();
     const std::vector<std::string> imageFilesBefore = ImageFiles();
-    NewRecordWindow window(main);
-    window.show();
-    Type(window, "姓名显示标签", "王五");
-    Type(window, "身份证标签", c.idNumber);
-    Pick(window, kHead, picture);
+    OnNewRecordWindow([&](NewRecordWindow& window) {
+      Type(window, "姓名显示标签", "王五");
+      Type(window, "身份证标签", c.idNumber);
+      Pick(window, kHead, picture);
 
-    if (c.accepted) {
-      SaveAndAnswer(window, BoxAnswer::No);
-      EXPECT_EQ(dialogs.Boxes(), (std::vector<Box>{{"操作成功", 0}, {"是否继续录入？", 36}}));
-      ASSERT_EQ(Persons().size(), personsBefore + 1);
-      EXPECT_EQ(Persons().back()[PersonColumn::IdNumber], c.idNumber.toStdString());
-    } else {
-      dialogs.ExpectBox();
-      Click(window, "按钮1");
-      EXPECT_EQ(dialogs.Boxes(), (std::vector<Box>{{"身份证长度不正确", 16}}));
-      EXPECT_EQ(Persons().size(), personsBefore);
-      EXPECT_EQ(ImageFiles(), imageFilesBefore);
-      // The form is kept for correcting the number.
-      EXPECT_TRUE(window.isVisible());
-      EXPECT_EQ(TextOf(window, "姓名显示标签"), "王五");
-      EXPECT_EQ(TextOf(window, kHead.pathBox), picture);
-    }
+      if (c.accepted) {
+        SaveAndAnswer(window, BoxAnswer::No);
+        EXPECT_EQ(dialogs.Boxes(), (std::vector<Box>{{"操作成功", 0}, {"是否继续录入？", 36}}));
+        ASSERT_EQ(Persons().size(), personsBefore + 1);
+        EXPECT_EQ(Persons().back()[PersonColumn::IdNumber], c.idNumber.toStdString());
+      } else {
+        dialogs.ExpectBox();
+        Click(window, "按钮1");
+        EXPECT_EQ(dialogs.Boxes(), (std::vector<Box>{{"身份证长度不正确", 16}}));
+        EXPECT_EQ(Persons().size(), personsBefore);
+        EXPECT_EQ(ImageFiles(), imageFilesBefore);
+        // The form is kept for correcting the number.
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(TextOf(window, "姓名显示标签"), "王五");
+        EXPECT_EQ(TextOf(window, kHead.pathBox), picture);
+      }
+    });
   }
-  EXPECT_EQ(main.Database().OperationLogRows().RowCount(), 3);
+  EXPECT_EQ(database.OperationLogRows().RowCount(), 3);
 }
 
 TEST_F(NewRecordWindowTest, QuotesAndPercentSignsInEveryInputAreStoredExactly) {
-  NewRecordWindow window(main);
-  for (size_t i = 0; i < kInputs.size(); ++i) {
-    Type(window, kInputs[i].control, QStringLiteral("O'Neil %1% _\"';--").arg(i));
-  }
-  const QString idNumber = QStringLiteral("'%' OR 1=1 --%1").arg(kValidId);
-  Type(window, "身份证标签", idNumber);
+  OnNewRecordWindow([&](NewRecordWindow& window) {
+    for (size_t i = 0; i < kInputs.size(); ++i) {
+      Type(window, kInputs[i].control, QStringLiteral("O'Neil %1% _\"';--").arg(i));
+    }
+    const QString idNumber = QStringLiteral("'%' OR 1=1 --%1").arg(kValidId);
+    Type(window, "身份证标签", idNumber);
 
-  SaveAndAnswer(window, BoxAnswer::Yes);
+    SaveAndAnswer(window, BoxAnswer::Yes);
 
-  const std::vector<PersonnelRecord> persons = Persons();
-  ASSERT_EQ(persons.size(), 1u);
-  for (size_t i = 0; i < kInputs.size(); ++i) {
-    const QString expected = kInputs[i].column == PersonColumn::IdNumber
-                                 ? idNumber
-                                 : QStringLiteral("O'Neil %1% _\"';--").arg(i);
-    EXPECT_EQ(persons[0][kInputs[i].column], expected.toStdString()) << kInputs[i].control;
-  }
-  EXPECT_EQ(MainList("personList").index(0, 1).data().toString(), "O'Neil 0% _\"';--");
-  EXPECT_EQ(MainList("logList").index(0, 4).data().toString(), "O'Neil 0% _\"';--");
+    const std::vector<PersonnelRecord> persons = Persons();
+    ASSERT_EQ(persons.size(), 1u);
+    for (size_t i = 0; i < kInputs.size(); ++i) {
+      const QString expected = kInputs[i].column == PersonColumn::IdNumber
+                                   ? idNumber
+                                   : QStringLiteral("O'Neil %1% _\"';--").arg(i);
+      EXPECT_EQ(persons[0][kInputs[i].column], expected.toStdString()) << kInputs[i].control;
+    }
+    EXPECT_EQ(MainList("personList").index(0, 1).data().toString(), "O'Neil 0% _\"';--");
+    EXPECT_EQ(MainList("logList").index(0, 4).data().toString(), "O'Neil 0% _\"';--");
+  });
 }
 
 TEST_F(NewRecordWindowTest, PersonsOfTheSameNameKeepTheirOwnPhotos) {
-  NewRecordWindow window(main);
-  const std::vector<std::vector<QString>> picks = {
-      {PictureFile("a1.bmp", Qt::red), PictureFile("a2.bmp", Qt::green),
-       PictureFile("a3.bmp", Qt::blue)},
-      {PictureFile("b1.bmp", Qt::cyan), PictureFile("b2.bmp", Qt::magenta),
-       PictureFile("b3.bmp", Qt::yellow)},
-  };
-  for (const std::vector<QString>& files : picks) {
-    Type(window, "姓名显示标签", "同名");
-    Type(window, "身份证标签", kValidId);
-    Pick(window, kHead, files[0]);
-    Pick(window, kIdFront, files[1]);
-    Pick(window, kIdBack, files[2]);
-    SaveAndAnswer(window, BoxAnswer::Yes);
-  }
-
-  const std::vector<PersonnelRecord> persons = Persons();
-  ASSERT_EQ(persons.size(), 2u);
-  const std::vector<std::vector<std::string>> expectedCopies = {
-      {"同名.dor", "同名证件一.dor", "同名证件二.dor"},
-      {"同名(2).dor", "同名证件一(2).dor", "同名证件二(2).dor"},
-  };
-  const PersonColumn photoColumns[] = {PersonColumn::HeadPhotoPath, PersonColumn::IdFrontPhotoPath,
-                                       PersonColumn::IdBackPhotoPath};
-  for (size_t person = 0; person < 2; ++person) {
-    for (size_t photo = 0; photo < 3; ++photo) {
-      const std::string& stored = persons[person][photoColumns[photo]];
-      EXPECT_EQ(stored, ImagePath(expectedCopies[person][photo]));
-      EXPECT_EQ(ReadWholeFile(stored), ReadWholeFile(picks[person][photo].toStdString()));
+  OnNewRecordWindow([&](NewRecordWindow& window) {
+    const std::vector<std::vector<QString>> picks = {
+        {PictureFile("a1.bmp", Qt::red), PictureFile("a2.bmp", Qt::green),
+         PictureFile("a3.bmp", Qt::blue)},
+        {PictureFile("b1.bmp", Qt::cyan), PictureFile("b2.bmp", Qt::magenta),
+         PictureFile("b3.bmp", Qt::yellow)},
+    };
+    for (const std::vector<QString>& files : picks) {
+      Type(window, "姓名显示标签", "同名");
+      Type(window, "身份证标签", kValidId);
+      Pick(window, kHead, files[0]);
+      Pick(window, kIdFront, files[1]);
+      Pick(window, kIdBack, files[2]);
+      SaveAndAnswer(window, BoxAnswer::Yes);
     }
-  }
+
+    const std::vector<PersonnelRecord> persons = Persons();
+    ASSERT_EQ(persons.size(), 2u);
+    const std::vector<std::vector<std::string>> expectedCopies = {
+        {"同名.dor", "同名证件一.dor", "同名证件二.dor"},
+        {"同名(2).dor", "同名证件一(2).dor", "同名证件二(2).dor"},
+    };
+    const PersonColumn photoColumns[] = {
+        PersonColumn::HeadPhotoPath, PersonColumn::IdFrontPhotoPath, PersonColumn::IdBackPhotoPath};
+    for (size_t person = 0; person < 2; ++person) {
+      for (size_t photo = 0; photo < 3; ++photo) {
+        const std::string& stored = persons[person][photoColumns[photo]];
+        EXPECT_EQ(stored, ImagePath(expectedCopies[person][photo]));
+        EXPECT_EQ(ReadWholeFile(stored), ReadWholeFile(picks[person][photo].toStdString()));
+      }
+    }
+  });
 }
 
 TEST_F(NewRecordWindowTest, SlotWithoutACopyableFileStoresAnEmptyPath) {
-  NewRecordWindow window(main);
-  Type(window, "姓名显示标签", "赵六");
-  Type(window, "身份证标签", kValidId);
-  Pick(window, kHead, PictureFile("head.bmp", Qt::red));
-  // The front path names no file; the back slot stays empty.
-  Type(window, kIdFront.pathBox,
-       QString::fromStdString((folder / "Gdocumentation" / "无.bmp").string()));
+  OnNewRecordWindow([&](NewRecordWindow& window) {
+    Type(window, "姓名显示标签", "赵六");
+    Type(window, "身份证标签", kValidId);
+    Pick(window, kHead, PictureFile("head.bmp", Qt::red));
+    // The front path names no file; the back slot stays empty.
+    Type(window, kIdFront.pathBox,
+         QString::fromStdString((folder / "Gdocumentation" / "无.bmp").string()));
 
-  SaveAndAnswer(window, BoxAnswer::No);
+    SaveAndAnswer(window, BoxAnswer::No);
 
-  const std::vector<PersonnelRecord> persons = Persons();
-  ASSERT_EQ(persons.size(), 1u);
-  EXPECT_EQ(persons[0][PersonColumn::HeadPhotoPath], ImagePath("赵六.dor"));
-  EXPECT_EQ(persons[0][PersonColumn::IdFrontPhotoPath], "");
-  EXPECT_EQ(persons[0][PersonColumn::IdBackPhotoPath], "");
-  EXPECT_EQ(ImageFiles(), std::vector<std::string>{"赵六.dor"});
+    const std::vector<PersonnelRecord> persons = Persons();
+    ASSERT_EQ(persons.size(), 1u);
+    EXPECT_EQ(persons[0][PersonColumn::HeadPhotoPath], ImagePath("赵六.dor"));
+    EXPECT_EQ(persons[0][PersonColumn::IdFrontPhotoPath], "");
+    EXPECT_EQ(persons[0][PersonColumn::IdBackPhotoPath], "");
+    EXPECT_EQ(ImageFiles(), std::vector<std::string>{"赵六.dor"});
+  });
 }
 
 TEST_F(NewRecordWindowTest, NameWithPathPartsKeepsItsCopiesInsideImage) {
-  NewRecordWindow window(main);
-  Type(window, "姓名显示标签", "../../出逃");
-  Type(window, "身份证标签", kValidId);
-  Pick(window, kHead, PictureFile("head.bmp", Qt::red));
-  Pick(window, kIdBack, PictureFile("back.bmp", Qt::blue));
+  OnNewRecordWindow([&](NewRecordWindow& window) {
+    Type(window, "姓名显示标签", "../../出逃");
+    Type(window, "身份证标签", kValidId);
+    Pick(window, kHead, PictureFile("head.bmp", Qt::red));
+    Pick(window, kIdBack, PictureFile("back.bmp", Qt::blue));
 
-  SaveAndAnswer(window, BoxAnswer::No);
+    SaveAndAnswer(window, BoxAnswer::No);
 
-  const std::vector<PersonnelRecord> persons = Persons();
-  ASSERT_EQ(persons.size(), 1u);
-  EXPECT_EQ(persons[0][PersonColumn::Name], "../../出逃");
-  for (PersonColumn column : {PersonColumn::HeadPhotoPath, PersonColumn::IdBackPhotoPath}) {
-    const fs::path copy = persons[0][column];
-    EXPECT_EQ(copy.parent_path(), folder / "Image");
-    EXPECT_TRUE(FileExists(copy));
-  }
-  EXPECT_EQ(ImageFiles().size(), 2u);
-  EXPECT_FALSE(fs::exists(folder.Path().parent_path() / "出逃.dor"));
+    const std::vector<PersonnelRecord> persons = Persons();
+    ASSERT_EQ(persons.size(), 1u);
+    EXPECT_EQ(persons[0][PersonColumn::Name], "../../出逃");
+    for (PersonColumn column : {PersonColumn::HeadPhotoPath, PersonColumn::IdBackPhotoPath}) {
+      const fs::path copy = persons[0][column];
+      EXPECT_EQ(copy.parent_path(), folder / "Image");
+      EXPECT_TRUE(FileExists(copy));
+    }
+    EXPECT_EQ(ImageFiles().size(), 2u);
+    EXPECT_FALSE(fs::exists(folder.Path().parent_path() / "出逃.dor"));
+  });
 }
 
 TEST_F(NewRecordWindowTest, FailedInsertLeavesNoCopiesAndNoLogAndYesStillEmptiesTheForm) {
-  NewRecordWindow window(main);
-  window.show();
-  Type(window, "姓名显示标签", QString(51, u'长'));  // longer than 人事名 takes
-  Type(window, "身份证标签", kValidId);
-  Pick(window, kHead, PictureFile("head.bmp", Qt::red));
+  OnNewRecordWindow([&](NewRecordWindow& window) {
+    Type(window, "姓名显示标签", QString(51, u'长'));  // longer than 人事名 takes
+    Type(window, "身份证标签", kValidId);
+    Pick(window, kHead, PictureFile("head.bmp", Qt::red));
 
-  SaveAndAnswer(window, BoxAnswer::Yes);
+    SaveAndAnswer(window, BoxAnswer::Yes);
 
-  EXPECT_EQ(dialogs.Boxes(), (std::vector<Box>{{"操作失败", 0}, {"是否继续录入？", 36}}));
-  EXPECT_TRUE(Persons().empty());
-  EXPECT_EQ(main.Database().OperationLogRows().RowCount(), 0);
-  EXPECT_TRUE(ImageFiles().empty());
-  EXPECT_TRUE(window.isVisible());
-  EXPECT_EQ(TextOf(window, "姓名显示标签"), "");
-  EXPECT_EQ(TextOf(window, kHead.pathBox), "");
+    EXPECT_EQ(dialogs.Boxes(), (std::vector<Box>{{"操作失败", 0}, {"是否继续录入？", 36}}));
+    EXPECT_TRUE(Persons().empty());
+    EXPECT_EQ(database.OperationLogRows().RowCount(), 0);
+    EXPECT_TRUE(ImageFiles().empty());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(TextOf(window, "姓名显示标签"), "");
+    EXPECT_EQ(TextOf(window, kHead.pathBox), "");
+  });
 }
 
 TEST_F(NewRecordWindowTest, ResetEmptiesInputsPicturesAndPathsButKeepsDepartmentChoices) {
-  NewRecordWindow window(main);
-  QComboBox& departments = Control<QComboBox>(window, "岗位");
-  departments.addItems({"人事部", "财务部"});
-  for (const Input& input : kInputs) Type(window, input.control, "文字");
-  Pick(window, kHead, PictureFile("head.bmp", Qt::red));
-  Pick(window, kIdFront, PictureFile("front.bmp", Qt::green));
-  Pick(window, kIdBack, PictureFile("back.bmp", Qt::blue));
+  OnNewRecordWindow([&](NewRecordWindow& window) {
+    QComboBox& departments = Control<QComboBox>(window, "岗位");
+    departments.addItems({"人事部", "财务部"});
+    for (const Input& input : kInputs) Type(window, input.control, "文字");
+    Pick(window, kHead, PictureFile("head.bmp", Qt::red));
+    Pick(window, kIdFront, PictureFile("front.bmp", Qt::green));
+    Pick(window, kIdBack, PictureFile("back.bmp", Qt::blue));
 
-  Click(window, "按钮2");
+    Click(window, "按钮2");
 
-  for (const Input& input : kInputs) EXPECT_EQ(TextOf(window, input.control), "") << input.control;
-  for (const Slot& slot : {kHead, kIdFront, kIdBack}) {
-    EXPECT_EQ(TextOf(window, slot.pathBox), "") << slot.pathBox;
-    EXPECT_FALSE(ShowsPicture(window, slot.picture)) << slot.picture;
-  }
-  EXPECT_EQ(departments.count(), 2);
-  EXPECT_TRUE(Persons().empty());
-  EXPECT_TRUE(ImageFiles().empty());
+    for (const Input& input : kInputs)
+      EXPECT_EQ(TextOf(window, input.control), "") << input.control;
+    for (const Slot& slot : {kHead, kIdFront, kIdBack}) {
+      EXPECT_EQ(TextOf(window, slot.pathBox), "") << slot.pathBox;
+      EXPECT_FALSE(ShowsPicture(window, slot.picture)) << slot.picture;
+    }
+    EXPECT_EQ(departments.count(), 2);
+    EXPECT_TRUE(Persons().empty());
+    EXPECT_TRUE(ImageFiles().empty());
+  });
 }
 
 TEST_F(NewRecordWindowTest, CancelledPickKeepsTheEarlierPathAndPreview) {
-  NewRecordWindow window(main);
-  const QString picture = PictureFile("head.bmp", Qt::red);
-  Pick(window, kIdFront, picture);
-  Pick(window, kIdFront, QString());
+  OnNewRecordWindow([&](NewRecordWindow& window) {
+    const QString picture = PictureFile("head.bmp", Qt::red);
+    Pick(window, kIdFront, picture);
+    Pick(window, kIdFront, QString());
 
-  EXPECT_EQ(TextOf(window, kIdFront.pathBox), picture);
-  EXPECT_TRUE(ShowsPicture(window, kIdFront.picture));
+    EXPECT_EQ(TextOf(window, kIdFront.pathBox), picture);
+    EXPECT_TRUE(ShowsPicture(window, kIdFront.picture));
+  });
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlcipher/sqlite3.h>
 
@@ -12,6 +13,8 @@
 #include "platform/Database.h"
 
 namespace {
+
+using ::testing::HasSubstr;
 
 namespace fs = std::filesystem;
 
@@ -323,6 +326,35 @@ TEST_F(DatabaseTest, ExecuteReportsFailuresAndChangedRows) {
   Database::ExecuteResult created = db.Execute("CREATE TABLE u (x)");
   EXPECT_TRUE(created.ok);
   EXPECT_EQ(created.changedRows, 0);
+}
+
+// A failure keeps the reason that tells a missing file, a wrong password and a bad
+// statement apart.
+TEST_F(DatabaseTest, FailuresKeepTheirReasons) {
+  Database db;
+  EXPECT_FALSE(db.Open(PathOf("missing.db"), "right"));
+  EXPECT_THAT(db.LastError(), HasSubstr("No such file"));
+  fs::path good = PathOf("good.db");
+  MakeEncrypted(good);
+  EXPECT_FALSE(db.Open(good, "wrong"));
+  EXPECT_THAT(db.LastError(), HasSubstr("not a database"));
+
+  CreateWithTable(db);
+  EXPECT_TRUE(db.LastError().empty());
+  struct Case {
+    const char* sql;
+    std::vector<SqlValue> parameters;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"INSERT INTO nowhere VALUES (1)", {}, "no such table: nowhere"},
+                        Case{"DELETE FROM t WHERE a = ?", {}, "parameters do not fit"},
+                        Case{"DELETE FROM t; DELETE FROM t", {}, "more than one statement"}}) {
+    SCOPED_TRACE(c.sql);
+    EXPECT_FALSE(db.Execute(c.sql, c.parameters).ok);
+    EXPECT_THAT(db.LastError(), HasSubstr(c.reason));
+  }
+  EXPECT_TRUE(db.Query("SELECT * FROM nowhere").AtEnd());
+  EXPECT_THAT(db.LastError(), HasSubstr("no such table: nowhere"));
 }
 
 TEST_F(DatabaseTest, ExecuteScriptRunsEveryStatement) {

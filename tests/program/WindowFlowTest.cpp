@@ -11,6 +11,7 @@
 #include "platform/IniFile.h"
 #include "platform/ProgramExit.h"
 #include "program/WindowFlow.h"
+#include "support/OperatorActions.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempProgramFolder.h"
 
@@ -19,7 +20,7 @@ namespace {
 class WindowFlowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    session_.programFolder = folder_.Path();
+    stores_.session.programFolder = folder_.Path();
     SetProgramExitHandler([this](int code) { exitCodes_.push_back(code); });
   }
   void TearDown() override {
@@ -27,33 +28,39 @@ class WindowFlowTest : public ::testing::Test {
     qApp->setStyleSheet({});
   }
 
-  void SignIn(WindowFlow& flow, const QString& account, const QString& password) {
-    flow.Login()->findChild<QComboBox*>("accountCombo")->setEditText(account);
-    flow.Login()->findChild<QLineEdit*>("passwordBox")->setText(password);
-    QTest::mouseClick(flow.Login()->findChild<QPushButton*>(QStringLiteral("按钮2")),
-                      Qt::LeftButton);
+  static LoginWindow& Login() {
+    LoginWindow* login = ShownWindow<LoginWindow>();
+    if (!login) throw std::runtime_error("no login window shown");
+    return *login;
+  }
+
+  static void SignIn(const QString& account, const QString& password) {
+    Login().findChild<QComboBox*>("accountCombo")->setEditText(account);
+    Login().findChild<QLineEdit*>("passwordBox")->setText(password);
+    QTest::mouseClick(Login().findChild<QPushButton*>(QStringLiteral("按钮2")), Qt::LeftButton);
   }
 
   TempProgramFolder folder_;
-  Session session_;
+  ProgramStores stores_;
   ScriptedDialogs dialogs_;
   std::vector<int> exitCodes_;
 };
 
 TEST_F(WindowFlowTest, AdministratorSignsInAndTheMainWindowOpensOverTheHiddenLogin) {
-  WindowFlow flow(session_);
+  WindowFlow flow(stores_);
   flow.Start();
-  ASSERT_TRUE(flow.Login()->isVisible());
-  EXPECT_EQ(flow.Main(), nullptr);
+  LoginWindow* login = ShownWindow<LoginWindow>();
+  ASSERT_NE(login, nullptr);
+  EXPECT_EQ(ShownWindow<MainWindow>(), nullptr);
 
-  SignIn(flow, "admin", "715");
+  SignIn("admin", "715");
 
-  EXPECT_FALSE(flow.Login()->isVisible());
-  ASSERT_NE(flow.Main(), nullptr);
-  EXPECT_TRUE(flow.Main()->isVisible());
-  EXPECT_EQ(flow.Main()->windowTitle(), "Quillary");
-  EXPECT_EQ(flow.Main()->windowModality(), Qt::ApplicationModal);
-  EXPECT_EQ(session_.SignedInUser(), "admin");
+  EXPECT_FALSE(login->isVisible());
+  MainWindow* main = ShownWindow<MainWindow>();
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(main->windowTitle(), "Quillary");
+  EXPECT_EQ(main->windowModality(), Qt::ApplicationModal);
+  EXPECT_EQ(stores_.session.SignedInUser(), "admin");
 
   AccountStore store;
   ASSERT_TRUE(store.Open(folder_ / "zh.edb"));
@@ -61,29 +68,42 @@ TEST_F(WindowFlowTest, AdministratorSignsInAndTheMainWindowOpensOverTheHiddenLog
   EXPECT_TRUE(dialogs_.Boxes().empty());
 }
 
+// The operator is read from the account box at each action: a log entry written after the
+// box changed carries the new text.
 TEST_F(WindowFlowTest, TheOperatorIsWhatTheAccountBoxHoldsAtEachMoment) {
-  WindowFlow flow(session_);
+  WindowFlow flow(stores_);
   flow.Start();
-  flow.Login()->findChild<QComboBox*>("accountCombo")->setEditText("someone");
-  EXPECT_EQ(session_.SignedInUser(), "someone");
+  LoginWindow& login = Login();
+  SignIn("admin", "715");
+  MainWindow* main = ShownWindow<MainWindow>();
+  ASSERT_NE(main, nullptr);
+
+  login.findChild<QComboBox*>("accountCombo")->setEditText("someone");
+  dialogs_.ExpectBox(BoxAnswer::Yes);  // 清空后不可恢复？
+  ASSERT_TRUE(ChooseMenuItem(*main, "clearArchiveAction"));
+
+  const TextTable log = stores_.database.OperationLogRows();
+  ASSERT_EQ(log.RowCount(), 1);
+  EXPECT_EQ(log.Cell(0, 1), "档案清空");
+  EXPECT_EQ(log.Cell(0, 2), "someone");
 }
 
 TEST_F(WindowFlowTest, GuestEntersWhenAllowedAndTheLoginStaysShown) {
   ASSERT_TRUE(WriteIniValue(folder_ / "date/system.ini", "system", "GuestLogin", "真"));
-  WindowFlow flow(session_);
+  WindowFlow flow(stores_);
   flow.Start();
-  QTest::mouseClick(flow.Login()->findChild<QPushButton*>(QStringLiteral("按钮3")), Qt::LeftButton);
-  ASSERT_NE(flow.Main(), nullptr);
-  EXPECT_TRUE(flow.Main()->isVisible());
-  EXPECT_TRUE(flow.Login()->isVisible());
+  QTest::mouseClick(Login().findChild<QPushButton*>(QStringLiteral("按钮3")), Qt::LeftButton);
+  EXPECT_NE(ShownWindow<MainWindow>(), nullptr);
+  EXPECT_NE(ShownWindow<LoginWindow>(), nullptr);
 }
 
 TEST_F(WindowFlowTest, ClosingTheMainWindowEndsTheProgramWithCodeZero) {
-  WindowFlow flow(session_);
+  WindowFlow flow(stores_);
   flow.Start();
-  SignIn(flow, "admin", "715");
-  ASSERT_NE(flow.Main(), nullptr);
-  flow.Main()->close();
+  SignIn("admin", "715");
+  MainWindow* main = ShownWindow<MainWindow>();
+  ASSERT_NE(main, nullptr);
+  main->close();
   EXPECT_EQ(exitCodes_, std::vector<int>{0});
 }
 
