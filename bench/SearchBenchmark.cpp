@@ -108,6 +108,7 @@ int64_t MeasureKeystrokes(benchmark::State& state, QLineEdit& box, const QAbstra
       const QSignalBlocker quiet(box);
       box.setText(QString::fromUtf8(text.before));
     }
+    QCoreApplication::processEvents();
     state.ResumeTiming();
     QTest::keyClick(&box, text.key);
     QCoreApplication::processEvents();
@@ -154,11 +155,26 @@ BENCHMARK(BM_SearchWindowKeystroke)->Apply(ArchivesAndTexts);
 
 // --- statistics ---
 
-// The floor of the statistics window: one count of each sex.
+// The floor of the statistics window: one count query of each sex, on a connection of
+// its own that has read them once.
 void BM_CountEachSex(benchmark::State& state) {
-  PersonnelDatabase database;
-  auto count = [&] { return database.CountPersonsOfSex("男") + database.CountPersonsOfSex("女"); };
-  OpenWarm(state, database, count);
+  Archive& archive = ArchiveFor(state);
+  Database database;
+  if (!database.Open(archive.Folder() / PersonnelDatabase::kFileName,
+                     SystemSettings::DatabasePassword(archive.Folder()))) {
+    qFatal("cannot open the archive");
+  }
+  auto count = [&] {
+    int64_t persons = 0;
+    for (const char* sex : {"男", "女"}) {
+      persons +=
+          database
+              .Query("SELECT count(*) AS persons FROM 全局浏览 WHERE 性别 = ?", {std::string(sex)})
+              .Integer("persons");
+    }
+    return persons;
+  };
+  benchmark::DoNotOptimize(count());
   for (auto _ : state) benchmark::DoNotOptimize(count());
   NameArchive(state);
   ReportPeakMemory(state);

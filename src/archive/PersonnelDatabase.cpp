@@ -174,9 +174,13 @@ TextTable PersonnelDatabase::SearchPersons(PersonColumn column, const std::strin
                   {ContainsPattern(text)});
 }
 
-int64_t PersonnelDatabase::CountPersonsOfSex(const std::string& sex) {
-  RecordSet count = db_.Query("SELECT count(*) AS persons FROM 全局浏览 WHERE 性别 = ?", {sex});
-  return count.AtEnd() ? -1 : count.Integer("persons");
+PersonnelDatabase::SexCounts PersonnelDatabase::CountPersonsBySex() {
+  RecordSet counts = db_.Query(
+      "SELECT count(CASE WHEN 性别 = ?1 THEN 1 END) AS men, "
+      "count(CASE WHEN 性别 = ?2 THEN 1 END) AS women FROM 全局浏览",
+      {std::string("男"), std::string("女")});
+  if (counts.AtEnd()) return {-1, -1};
+  return {counts.Integer("men"), counts.Integer("women")};
 }
 
 std::optional<PersonnelRecord> PersonnelDatabase::FindPerson(int64_t id) {

@@ -55,8 +55,13 @@ class PersonnelDatabase {
   // with the columns of PersonListRows, in the reverse of table order: the order in
   // which the search lists show them.
   TextTable SearchPersons(PersonColumn column, const std::string& text);
-  // The number of persons whose 性别 is exactly `sex`; -1 when it cannot be counted.
-  int64_t CountPersonsOfSex(const std::string& sex);
+  // The persons whose 性别 is exactly "男" and exactly "女", counted in one pass; -1 each
+  // when they cannot be counted.
+  struct SexCounts {
+    int64_t men;
+    int64_t women;
+  };
+  SexCounts CountPersonsBySex();
   std::optional<PersonnelRecord> FindPerson(int64_t id);
   bool InsertPerson(const PersonnelRecord& person);
   // Writes every column but 操作人 and 操作IP; the number of rows changed, or -1 when

@@ -7,7 +7,6 @@
 #include <QtCharts/QPieSeries>
 #include <QtCharts/QPieSlice>
 
-#include "archive/PersonnelDatabase.h"
 #include "ui_StatisticsWindow.h"
 
 namespace {
@@ -38,17 +37,19 @@ StatisticsWindow::~StatisticsWindow() = default;
 
 void StatisticsWindow::InitStatisticsWindow(int listedPersons) {
   ui_->编辑框1->setText(QString::number(listedPersons));
-  CountMaleRecords();
-  CountFemaleRecords();
+  // Both sexes are counted in one pass over the persons.
+  const PersonnelDatabase::SexCounts counts = database_.CountPersonsBySex();
+  CountMaleRecords(counts);
+  CountFemaleRecords(counts);
   DrawGenderPie();
 }
 
-void StatisticsWindow::CountMaleRecords() {
-  ui_->编辑框3->setText(CountText(database_.CountPersonsOfSex("男")));
+void StatisticsWindow::CountMaleRecords(const PersonnelDatabase::SexCounts& counts) {
+  ui_->编辑框3->setText(CountText(counts.men));
 }
 
-void StatisticsWindow::CountFemaleRecords() {
-  ui_->编辑框4->setText(CountText(database_.CountPersonsOfSex("女")));
+void StatisticsWindow::CountFemaleRecords(const PersonnelDatabase::SexCounts& counts) {
+  ui_->编辑框4->setText(CountText(counts.women));
 }
 
 // Works from what the boxes show, as the operator reads it. The legend gives each item

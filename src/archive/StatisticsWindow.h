@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <memory>
 
-class PersonnelDatabase;
+#include "archive/PersonnelDatabase.h"
 
 namespace Ui {
 class StatisticsWindow;
@@ -22,8 +22,8 @@ class StatisticsWindow : public QWidget {
 
  private:
   void InitStatisticsWindow(int listedPersons);
-  void CountMaleRecords();
-  void CountFemaleRecords();
+  void CountMaleRecords(const PersonnelDatabase::SexCounts& counts);
+  void CountFemaleRecords(const PersonnelDatabase::SexCounts& counts);
   void DrawGenderPie();
 
   PersonnelDatabase& database_;
