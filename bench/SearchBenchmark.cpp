@@ -98,20 +98,32 @@ BENCHMARK(BM_ReadEveryPersonRow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)-
 
 // --- one keystroke in a shown window ---
 
-// Times one keystroke into `box`: the text before it is put in without a search, then
-// the key is typed and the events it leaves (the list's layout and painting) run.
+// Puts the text before the keystroke into `box` without a search.
+void PutTextBefore(QLineEdit& box, const SearchText& text) {
+  {
+    const QSignalBlocker quiet(box);
+    box.setText(QString::fromUtf8(text.before));
+  }
+  QCoreApplication::processEvents();
+}
+
+// Types the keystroke, then lets the events it leaves (the list's layout and painting) run.
+void TypeKeystroke(QLineEdit& box, const SearchText& text) {
+  QTest::keyClick(&box, text.key);
+  QCoreApplication::processEvents();
+}
+
+// Times keystrokes into `box`. One untimed keystroke comes first, as the bare reads read
+// once first: it releases the whole table that the list showed since the window opened.
 int64_t MeasureKeystrokes(benchmark::State& state, QLineEdit& box, const QAbstractItemModel& list) {
   const SearchText& text = TextFor(state);
+  PutTextBefore(box, text);
+  TypeKeystroke(box, text);
   for (auto _ : state) {
     state.PauseTiming();
-    {
-      const QSignalBlocker quiet(box);
-      box.setText(QString::fromUtf8(text.before));
-    }
-    QCoreApplication::processEvents();
+    PutTextBefore(box, text);
     state.ResumeTiming();
-    QTest::keyClick(&box, text.key);
-    QCoreApplication::processEvents();
+    TypeKeystroke(box, text);
   }
   if (box.text() != QString::fromUtf8(text.after)) state.SkipWithError("keystroke not typed");
   return list.rowCount();
