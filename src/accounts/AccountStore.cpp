@@ -4,15 +4,18 @@
 
 #include <string_view>
 
+#include "accounts/PasswordHasher.h"
+
 namespace {
 
 constexpr std::string_view kHashPrefix = "$argon2id$";
 
-// libsodium must be initialised once before its first use; later calls are cheap no-ops.
-bool SodiumReady() {
-  static const bool ready = sodium_init() >= 0;
-  return ready;
-}
+// A hash of a text that is nobody's password, made with the same limits as the stored
+// hashes. Checking a password against it costs what checking a real account costs, so
+// the time of a refusal does not tell whether the account exists.
+constexpr const char* kNobodysHash =
+    "$argon2id$v=19$m=65536,t=2,p=1$vDWGIZvXo7XG7xbnKfVQZA$"
+    "09duTM92bfuS2DgDhqFmUFUI6yocY2HcMuS8hVr62KQ";
 
 }  // namespace
 
@@ -25,13 +28,7 @@ const std::vector<TableFile::Field>& AccountStore::Fields() {
 }
 
 std::string AccountStore::HashPassword(const std::string& password) {
-  if (!SodiumReady()) return {};
-  char hash[crypto_pwhash_STRBYTES];
-  if (crypto_pwhash_str(hash, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                        crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
-    return {};  // out of memory
-  }
-  return hash;
+  return PasswordHasher::Current().Hash(password);
 }
 
 bool AccountStore::IsPasswordHash(const std::string& stored) {
@@ -39,10 +36,7 @@ bool AccountStore::IsPasswordHash(const std::string& stored) {
 }
 
 bool AccountStore::PasswordMatches(const std::string& stored, const std::string& password) {
-  if (IsPasswordHash(stored)) {
-    return SodiumReady() &&
-           crypto_pwhash_str_verify(stored.c_str(), password.data(), password.size()) == 0;
-  }
+  if (IsPasswordHash(stored)) return PasswordHasher::Current().Verify(stored, password);
   // A plain password from a store written elsewhere: compared byte for byte, in constant
   // time over equal lengths.
   return stored.size() == password.size() &&
@@ -71,12 +65,14 @@ AccountStore::SignInResult AccountStore::CheckSignIn(const std::string& account,
   // An empty name or password never signs in, even against a record left blank.
   if (account.empty() || password.empty()) return SignInResult::NoMatch;
 
+  bool hashChecked = false;
   for (int number = 1; number <= count; ++number) {
     table_.GoToRecord(number);
     if (table_.AtEnd()) break;
     // A record marked deleted is an account that no longer exists.
     if (table_.IsDeleted() || table_.ReadField(kAccountField) != account) continue;
     const std::string stored = table_.ReadField(kPasswordField);
+    hashChecked = hashChecked || IsPasswordHash(stored);
     if (!PasswordMatches(stored, password)) continue;
     if (!IsPasswordHash(stored)) {
       // The plain value is replaced now; if hashing or writing fails the sign-in still
@@ -86,5 +82,47 @@ AccountStore::SignInResult AccountStore::CheckSignIn(const std::string& account,
     }
     return SignInResult::SignedIn;
   }
+  // An unknown account costs the same check as a wrong password.
+  if (!hashChecked) PasswordMatches(kNobodysHash, password);
   return SignInResult::NoMatch;
+}
+
+std::vector<AccountStore::ListedAccount> AccountStore::ListAccounts() {
+  std::vector<ListedAccount> accounts;
+  for (table_.GoFirst(); !table_.AtEnd(); table_.Skip()) {
+    if (table_.IsDeleted()) continue;
+    accounts.push_back({table_.CurrentRecordNumber(), table_.ReadField(kAccountField)});
+  }
+  return accounts;
+}
+
+bool AccountStore::AccountExists(const std::string& account) {
+  return table_.Find([&account](TableFile& table) {
+    return !table.IsDeleted() && table.ReadField(kAccountField) == account;
+  });
+}
+
+bool AccountStore::AppendAccount(const std::string& account, const std::string& password) {
+  const std::string hash = HashPassword(password);
+  if (hash.empty()) return false;
+  return table_.AppendRecordWith({account, hash, kOrdinaryRights});
+}
+
+bool AccountStore::GoToAccount(int recordNumber, const std::string& account) {
+  table_.GoToRecord(recordNumber);
+  return !table_.AtEnd() && !table_.IsDeleted() && table_.ReadField(kAccountField) == account;
+}
+
+bool AccountStore::ChangePassword(int recordNumber, const std::string& account,
+                                  const std::string& newPassword) {
+  if (newPassword.empty() || !GoToAccount(recordNumber, account)) return false;
+  const std::string hash = HashPassword(newPassword);
+  if (hash.empty()) return false;
+  // 帐号 is left out: only the password changes.
+  return table_.ModifyRecord({std::nullopt, hash});
+}
+
+bool AccountStore::DeleteAccount(int recordNumber, const std::string& account) {
+  if (!GoToAccount(recordNumber, account)) return false;
+  return table_.DeleteRecord() && table_.PurgeDeleted();
 }

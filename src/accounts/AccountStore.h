@@ -24,6 +24,7 @@ class AccountStore {
   // The six fields with their widths (512, 512, 20, 512, 512, 20 bytes).
   static const std::vector<TableFile::Field>& Fields();
 
+  // Empty text when hashing failed.
   static std::string HashPassword(const std::string& password);
   // True when `stored` (a hash, or a plain password from elsewhere) accepts `password`.
   static bool PasswordMatches(const std::string& stored, const std::string& password);
@@ -31,6 +32,8 @@ class AccountStore {
 
   bool Open(const std::filesystem::path& file);
   bool IsOpen() const;
+  // Why the store last failed to open, read or change; empty until then.
+  const std::string& LastError() const { return table_.LastError(); }
 
   // 记住帐号 of record 1; empty text when the store is closed or empty.
   std::string RememberedAccount();
@@ -43,12 +46,46 @@ class AccountStore {
     NoRecords,  // the store is closed or holds no record
   };
   // Scans from record 1 for the first record whose 帐号 equals `account` byte for byte
-  // and whose password accepts `password`; the password is checked only there.
+  // and whose password accepts `password`; the password is checked only there. When no
+  // record of that name holds a hash, the password is checked against a fixed hash all
+  // the same: an unknown account takes as long to refuse as a wrong password.
   SignInResult CheckSignIn(const std::string& account, const std::string& password);
 
   // The table itself, for the windows that list, register and change accounts.
   TableFile& Table() { return table_; }
 
+  // --- the accounts as the registration and accounts windows see them ---
+
+  // The rights a registration gives.
+  static constexpr const char* kOrdinaryRights = "普通";
+
+  struct ListedAccount {
+    int recordNumber;
+    std::string account;
+  };
+  // Every account (records marked deleted left out) in record order, unsorted.
+  std::vector<ListedAccount> ListAccounts();
+
+  // True when some account's 帐号 equals `account` byte for byte; every record is
+  // examined, wherever the table stood.
+  bool AccountExists(const std::string& account);
+
+  // Appends the account whole, in one write: 帐号, the hash of `password` and the rights
+  // "普通". False when the password cannot be hashed, a text does not fit its field or the
+  // store cannot be written; then no record was added.
+  bool AppendAccount(const std::string& account, const std::string& password);
+
+  // The record numbers shown in a list can move when another program changes the store,
+  // so the next two act only while record `recordNumber` still holds `account`.
+
+  // Replaces the record's password with the hash of `newPassword`.
+  bool ChangePassword(int recordNumber, const std::string& account, const std::string& newPassword);
+  // Deletes the record and purges the store: the records after it move up by one.
+  bool DeleteAccount(int recordNumber, const std::string& account);
+
  private:
+  // Makes record `recordNumber` current when it is a live record holding `account`.
+  bool GoToAccount(int recordNumber, const std::string& account);
+
   TableFile table_;
 };

@@ -10,6 +10,7 @@
 #include "app/SystemSettings.h"
 #include "platform/Dialogs.h"
 #include "platform/LocalIp.h"
+#include "platform/PasswordMask.h"
 #include "platform/ProgramExit.h"
 #include "platform/Skin.h"
 #include "ui_LoginWindow.h"
@@ -21,6 +22,7 @@ LoginWindow::LoginWindow(Session& session, AccountStore& store, QWidget* parent)
       ui_(std::make_unique<Ui::LoginWindow>()) {
   ui_->setupUi(this);
   setFixedSize(size());
+  MaskWithAsterisks(*ui_->passwordBox);
 
   // Pressing "关闭" or "V3" ends the program, also before anybody signed in.
   ui_->透明标签1->installEventFilter(this);
@@ -42,6 +44,16 @@ std::string LoginWindow::AccountText() const {
   return ui_->accountCombo->currentText().toStdString();
 }
 
+void LoginWindow::SetAccountText(const QString& account) {
+  ui_->accountCombo->setEditText(account);
+}
+
+void LoginWindow::ShowForNextOperator() {
+  show();
+  ui_->accountCombo->setEditText(QString());
+  ui_->passwordBox->clear();
+}
+
 void LoginWindow::StartLoginWindow() {
   show();
   ApplyLoginSwitches();
@@ -52,6 +64,7 @@ void LoginWindow::StartLoginWindow() {
   } else {
     Dialogs::Current().ShowMessageBox(
         QStringLiteral("连接失败，请确认数据库文件是否存在，错误代码01"), BoxStyle::ErrorIcon);
+    QMetaObject::invokeMethod(this, &LoginWindow::accountStoreUnavailable, Qt::QueuedConnection);
   }
   session_.localIp = LocalIpAddress();
 }
@@ -74,6 +87,17 @@ void LoginWindow::FillRememberedAccount() {
   ui_->accountCombo->clear();
   ui_->accountCombo->setEditText(remembered);
   ui_->accountCombo->addItem(remembered, 1);
+}
+
+void LoginWindow::ReopenAccountStore() {
+  if (!store_.Open(session_.programFolder / AccountStore::kFileName)) return;
+  if (isVisible()) {
+    FillRememberedAccount();
+    return;
+  }
+  const QString operatorText = ui_->accountCombo->currentText();
+  FillRememberedAccount();
+  ui_->accountCombo->setEditText(operatorText);
 }
 
 void LoginWindow::CheckLogin() {

@@ -27,11 +27,25 @@ class LoginWindow : public QWidget {
 
   // The account box's text at this moment: the operator.
   std::string AccountText() const;
+  // Puts `account` into the account box: the operator from now on.
+  void SetAccountText(const QString& account);
+  // Shows the window again for the next operator, with both boxes empty; the box keeps
+  // its one item, the account remembered at start.
+  void ShowForNextOperator();
+
+ public slots:
+  // Opens zh.edb afresh after it was rebuilt and offers its remembered account. While a
+  // signed-in session runs behind the hidden window, the account box keeps its text: it
+  // names the session's operator.
+  void ReopenAccountStore();
 
  signals:
   void signedIn();      // a record accepted the account and password; the window is hidden
   void guestEntered();  // the guest button was pressed (and guests are allowed)
   void registrationRequested();
+  // zh.edb could not be opened at the start (error 01). Emitted once the event loop
+  // runs, so that whoever created the window has connected to it.
+  void accountStoreUnavailable();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

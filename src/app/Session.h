@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -17,8 +16,13 @@ struct Session {
   std::string localIp;      // taken once, when the login window starts
   std::string firstLogin;   // "1" once the operator entered straight from a registration
   std::string sessionTime;  // taken when a main window opens its database
+  // True while the main window was entered by "游客登录": a guest may look at the
+  // accounts but not change, add or delete them.
+  bool guestSession = false;
 
-  std::array<std::string, 3> photoExportFileNames;
+  // The folder last chosen for the photo export of the record card; empty when none was
+  // chosen or the folder browser was cancelled.
+  std::string photoExportFolder;
 
   std::string SignedInUser() const { return signedInUser ? signedInUser() : std::string(); }
 };

@@ -113,8 +113,19 @@ void MainWindow::SetCommandHandler(MainCommand command, std::function<void()> ha
 }
 
 void MainWindow::RunCommand(MainCommand command) {
+  if (disabledCommands_.contains(command)) return;
   const auto handler = commandHandlers_.find(command);
   if (handler != commandHandlers_.end()) handler->second();
+}
+
+void MainWindow::SetCommandEnabled(MainCommand command, bool enabled) {
+  if (enabled) {
+    disabledCommands_.erase(command);
+  } else {
+    disabledCommands_.insert(command);
+  }
+  const auto [first, last] = commandActions_.equal_range(command);
+  for (auto entry = first; entry != last; ++entry) entry->second->setEnabled(enabled);
 }
 
 void MainWindow::ConnectMenus() {
@@ -151,6 +162,7 @@ void MainWindow::ConnectMenus() {
       {ui_->updateAction, OpenUpdateLink},
   };
   for (const auto& [action, command] : items) {
+    commandActions_.emplace(command, action);
     connect(action, &QAction::triggered, this, [this, command = command] { RunCommand(command); });
   }
 }
@@ -346,6 +358,10 @@ void MainWindow::ClearOperationLog() {
 }
 
 // --- the record card ---
+
+QWidget& MainWindow::RecordCard() { return *ui_->recordCard; }
+
+bool MainWindow::ShowsFullRecordPage() const { return ui_->modeTabs->currentIndex() == kFullPage; }
 
 void MainWindow::ShowFullRecord() {
   ui_->modeTabs->setCurrentIndex(kFullPage);

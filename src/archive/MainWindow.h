@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "app/Session.h"
@@ -24,6 +25,7 @@ class MainWindow;
 class DepartmentsWindow;
 class EditRecordWindow;
 class NewRecordWindow;
+class QAction;
 class QPoint;
 class SearchWindow;
 class StatisticsWindow;
@@ -43,6 +45,9 @@ class MainWindow : public QMainWindow {
   // Gives a command of the menus to a routine outside this window; the latest one holds.
   void SetCommandHandler(MainCommand command, std::function<void()> handler);
   void RunCommand(MainCommand command);
+  // Greys out the menu items of a command; a disabled command does nothing, also from
+  // the side menu.
+  void SetCommandEnabled(MainCommand command, bool enabled);
   // The side menu bar: group and item, both counted from 0. A pair without an action
   // does nothing.
   void DispatchSideMenuItem(int group, int item);
@@ -63,6 +68,12 @@ class MainWindow : public QMainWindow {
   const std::string& CardPhotoPath(CardPhoto photo) const {
     return cardPhotoPaths_[static_cast<int>(photo)];
   }
+
+  // --- what the exports of the record card read ---
+  // The card itself: the export takes its picture and finds its photo-export group.
+  QWidget& RecordCard();
+  // True while page "完整模式" is shown: the card export runs only from there.
+  bool ShowsFullRecordPage() const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -138,6 +149,8 @@ class MainWindow : public QMainWindow {
   Session& session_;
   PersonnelDatabase& database_;
   std::map<MainCommand, std::function<void()>> commandHandlers_;
+  std::multimap<MainCommand, QAction*> commandActions_;
+  std::set<MainCommand> disabledCommands_;
   bool startedOverDatabase_ = false;
   std::unique_ptr<Ui::MainWindow> ui_;
   TextTableModel* personModel_;

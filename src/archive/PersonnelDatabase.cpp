@@ -7,6 +7,10 @@
 #include <random>
 #include <system_error>
 
+#include "platform/Files.h"
+
+namespace fs = std::filesystem;
+
 namespace {
 
 // A text column that takes empty text and refuses more than `length` characters: the
@@ -104,6 +108,15 @@ TextTable ReadRows(Database& db, const std::string& table, const std::string& co
                    columnCount, rowsAtMost);
 }
 
+enum class RowOrder { OldestFirst, NewestFirst };
+
+// Every row of `table` in the order of 编号, with `columns` ("编号, ...").
+TextTable ReadWholeTable(Database& db, const std::string& table, const std::string& columns,
+                         int columnCount, RowOrder order = RowOrder::OldestFirst) {
+  return ReadRows(db, table, columns, columnCount,
+                  order == RowOrder::NewestFirst ? "ORDER BY 编号 DESC" : "ORDER BY 编号");
+}
+
 constexpr const char* kPersonListColumns =
     "编号, 人事名, 性别, 身份, 所属部门, 身份证, 地址, 被记录时间, 操作人, 操作IP";
 constexpr int kPersonListColumnCount = 10;
@@ -112,6 +125,12 @@ constexpr int kLogListColumnCount = 6;
 
 // A search finds its text anywhere in the column; "%" and "_" in the text stay wildcards.
 std::string ContainsPattern(const std::string& text) { return "%" + text + "%"; }
+
+// A text column read so that a NULL or a blob that another program left in it reads as
+// empty text, like an empty value.
+std::string TextOnly(const std::string& column) {
+  return "CASE WHEN typeof(" + column + ") = 'text' THEN " + column + " ELSE '' END";
+}
 
 std::filesystem::path TemporarySibling(const std::filesystem::path& file) {
   static std::mt19937_64 generator{std::random_device{}()};
@@ -156,15 +175,21 @@ bool PersonnelDatabase::CreateBlank(const std::filesystem::path& file,
 }
 
 bool PersonnelDatabase::Open(const std::filesystem::path& file, const std::string& password) {
+  ++openCount_;
   return db_.Open(file, password);
 }
 
 bool PersonnelDatabase::IsOpen() const { return db_.IsOpen(); }
 
-uint64_t PersonnelDatabase::ChangeStamp() { return db_.ChangeStamp(); }
+uint64_t PersonnelDatabase::ChangeStamp() {
+  // A new connection counts its changes from zero again: the open count, spread over
+  // every bit, keeps its stamps apart from those of the connection before.
+  constexpr uint64_t kSpread = 0x9E3779B97F4A7C15u;
+  return db_.ChangeStamp() ^ (openCount_ * kSpread);
+}
 
 TextTable PersonnelDatabase::PersonListRows() {
-  return ReadRows(db_, "全局浏览", kPersonListColumns, kPersonListColumnCount, "ORDER BY 编号");
+  return ReadWholeTable(db_, "全局浏览", kPersonListColumns, kPersonListColumnCount);
 }
 
 TextTable PersonnelDatabase::SearchPersons(PersonColumn column, const std::string& text) {
@@ -257,20 +282,104 @@ PersonnelDatabase::RecycleResult PersonnelDatabase::RecyclePerson(int64_t id,
   return RecycleResult::Recycled;
 }
 
+TextTable PersonnelDatabase::RecycleListRows() {
+  static const std::string columns = [] {
+    std::string text = "编号";
+    for (PersonColumn column :
+         {PersonColumn::Name, PersonColumn::Sex, PersonColumn::Position, PersonColumn::Department,
+          PersonColumn::IdNumber, PersonColumn::Address, PersonColumn::EntryDate,
+          PersonColumn::Education, PersonColumn::MaritalStatus, PersonColumn::Operator,
+          PersonColumn::OperatorIp}) {
+      text += ", " + TextOnly(ColumnName(column));
+    }
+    return text + ", '', '', " + TextOnly("回收时间");
+  }();
+  return ReadWholeTable(db_, "回收站", columns, 15, RowOrder::NewestFirst);
+}
+
+std::optional<RecycledRecord> PersonnelDatabase::FindRecycled(int64_t id) {
+  static const std::string sql = [] {
+    std::string text = "SELECT 编号";
+    for (const PersonColumnInfo& column : kPersonColumns) text += ", " + TextOnly(column.name);
+    return text + ", " + TextOnly("回收时间") + " FROM 回收站 WHERE 编号 = ?";
+  }();
+  RecordSet row = db_.Query(sql, {id});
+  if (row.AtEnd()) return std::nullopt;
+  RecycledRecord record;
+  record.person.id = row.Integer("编号");
+  for (int column = 0; column < kPersonColumnCount; ++column) {
+    record.person.values[column] = row.TextAt(column + 1);
+  }
+  record.recycleTime = row.TextAt(kPersonColumnCount + 1);
+  return record;
+}
+
+bool PersonnelDatabase::RestoreRecycled(int64_t binId, const PersonnelRecord& person,
+                                        const OperationLogEntry& entry) {
+  return RunInTransaction(
+      [&] { return DeleteRecycledRow(binId) && InsertPerson(person) && AddLogEntry(entry); });
+}
+
+bool PersonnelDatabase::PurgeRecycled(int64_t binId, const OperationLogEntry& entry) {
+  return RunInTransaction([&] { return DeleteRecycledRow(binId) && AddLogEntry(entry); });
+}
+
+bool PersonnelDatabase::DeleteAllRecycled() { return db_.Execute("DELETE FROM 回收站").ok; }
+
+bool PersonnelDatabase::DeleteRecycledRow(int64_t id) {
+  const Database::ExecuteResult removed = db_.Execute("DELETE FROM 回收站 WHERE 编号 = ?", {id});
+  return removed.ok && removed.changedRows > 0;
+}
+
+bool PersonnelDatabase::RunInTransaction(const std::function<bool()>& steps) {
+  if (!db_.BeginTransaction()) return false;
+  if (steps() && db_.Commit()) return true;
+  db_.Rollback();
+  return false;
+}
+
 bool PersonnelDatabase::IsPhotoPathInUse(const std::string& path) {
-  RecordSet found = db_.Query(
-      "SELECT EXISTS (SELECT 1 FROM 全局浏览 WHERE 基本头像 = ?1 OR 身份证正面 = ?1 OR "
-      "身份证反面 = ?1) OR EXISTS (SELECT 1 FROM 回收站 WHERE 基本头像 = ?1 OR "
-      "身份证正面 = ?1 OR 身份证反面 = ?1)",
-      {path});
   // When the question cannot be answered the file counts as used: a kept file costs
   // less than a lost photo.
-  if (found.AtEnd()) return true;
-  return found.TextAt(0) != "0";
+  const std::optional<fs::path> file = ResolvedPath(path);
+  if (!file) return true;
+  // A row may spell the file another way ("Image//a.dor", "Image/./a.dor", a linked
+  // folder), so rows are compared by the file their path leads to. Only a row whose path
+  // ends in the file's name, as given or as resolved, can lead to it.
+  const auto nameOr = [](const fs::path& named, const std::string& whole) {
+    const std::string name = named.filename().string();
+    return name.empty() ? whole : name;
+  };
+  const std::string givenName = nameOr(fs::path(path), path);
+  const std::string resolvedName = nameOr(*file, path);
+
+  std::string endsInAName;
+  for (const char* column : {"基本头像", "身份证正面", "身份证反面"}) {
+    const std::string c = std::string("\"") + column + "\"";
+    if (!endsInAName.empty()) endsInAName += " OR ";
+    endsInAName +=
+        c + " = ?1 OR substr(" + c + ", -length(?2)) = ?2 OR substr(" + c + ", -length(?3)) = ?3";
+  }
+  const std::string select = "SELECT 基本头像, 身份证正面, 身份证反面 FROM ";
+  // The last row is always there: an answer without rows is a statement that failed.
+  RecordSet rows = db_.Query(select + "全局浏览 WHERE " + endsInAName + " UNION ALL " + select +
+                                 "回收站 WHERE " + endsInAName + " UNION ALL SELECT '', '', ''",
+                             {path, givenName, resolvedName});
+  if (rows.AtEnd()) return true;
+  for (; !rows.AtEnd(); rows.MoveNext()) {
+    for (int i = 0; i < 3; ++i) {
+      const std::string named = rows.TextAt(i);
+      if (named.empty()) continue;
+      if (named == path) return true;
+      const std::optional<fs::path> namedFile = ResolvedPath(named);
+      if (!namedFile || *namedFile == *file) return true;
+    }
+  }
+  return false;
 }
 
 TextTable PersonnelDatabase::OperationLogRows() {
-  return ReadRows(db_, "操作记录", kLogListColumns, kLogListColumnCount, "ORDER BY 编号");
+  return ReadWholeTable(db_, "操作记录", kLogListColumns, kLogListColumnCount);
 }
 
 TextTable PersonnelDatabase::SearchOperationLog(const std::string& text) {
@@ -287,6 +396,22 @@ bool PersonnelDatabase::AddLogEntry(const OperationLogEntry& entry) {
       .ok;
 }
 
+bool PersonnelDatabase::EmptyArchiveTables() {
+  if (!db_.BeginTransaction()) return false;
+  for (const char* statement :
+       {"DELETE FROM 操作记录", "DELETE FROM 全局浏览", "DELETE FROM 部门", "DELETE FROM 回收站"}) {
+    if (!db_.Execute(statement).ok) {
+      db_.Rollback();
+      return false;
+    }
+  }
+  if (!db_.Commit()) {
+    db_.Rollback();
+    return false;
+  }
+  return true;
+}
+
 bool PersonnelDatabase::ClearOperationLog() { return db_.Execute("DELETE FROM 操作记录").ok; }
 
 std::vector<std::string> PersonnelDatabase::DepartmentNames() {
@@ -299,7 +424,7 @@ std::vector<std::string> PersonnelDatabase::DepartmentNames() {
 }
 
 TextTable PersonnelDatabase::DepartmentListRows() {
-  return ReadRows(db_, "部门", "编号, 部门名", 2, "ORDER BY 编号 DESC");
+  return ReadWholeTable(db_, "部门", "编号, 部门名", 2, RowOrder::NewestFirst);
 }
 
 bool PersonnelDatabase::InsertDepartment(const std::string& name) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,11 +42,17 @@ class PersonnelDatabase {
   // replacing what was there only once the new file is complete.
   static bool CreateBlank(const std::filesystem::path& file, const std::string& password);
 
+  // Closes a connection already open first, also when the new one fails.
   bool Open(const std::filesystem::path& file, const std::string& password);
   bool IsOpen() const;
 
-  // A value that changes whenever the tables may have changed since it was taken.
+  // A value that changes whenever the tables may have changed since it was taken, also
+  // across a reopen (the file may have been replaced meanwhile).
   uint64_t ChangeStamp();
+
+  // Empties 操作记录, 全局浏览, 部门 and 回收站 in one transaction: on false nothing has
+  // changed. 背景 and the numbering of 编号 stay as they are.
+  bool EmptyArchiveTables();
 
   // --- persons ---
   // Every person in table order: 编号 and the nine list columns 人事名, 性别, 身份,
@@ -75,7 +82,25 @@ class PersonnelDatabase {
   // when the delete fails or removes no row, the copy is rolled back.
   RecycleResult RecyclePerson(int64_t id, const RecycledRecord& copy);
 
-  // True when a photo column of any row of 全局浏览 or 回收站 holds `path`.
+  // Every row of 回收站, newest first, in the 15 cells of the recycle list: 编号, 人事名,
+  // 性别, 身份, 所属部门, 身份证, 地址, 被记录时间, 文化程度, 婚姻状况, 操作人, 操作IP, two
+  // empty cells (nothing stores who deleted a record) and 回收时间.
+  TextTable RecycleListRows();
+  // The bin row with this 编号; its person's id is the bin's own 编号.
+  std::optional<RecycledRecord> FindRecycled(int64_t id);
+  // Puts `person` back into 全局浏览 under a new 编号, deletes bin row `binId` and writes
+  // `entry`, in one transaction. False, with nothing written, when the row is no longer in
+  // the bin or a statement fails: a record is never restored twice.
+  bool RestoreRecycled(int64_t binId, const PersonnelRecord& person,
+                       const OperationLogEntry& entry);
+  // Deletes bin row `binId` and writes `entry` in one transaction. False, with nothing
+  // written, when the row is no longer in the bin or a statement fails.
+  bool PurgeRecycled(int64_t binId, const OperationLogEntry& entry);
+  bool DeleteAllRecycled();
+
+  // True when a photo column of any row of 全局浏览 or 回收站 names the file that `path`
+  // leads to, however it is spelt (".", "..", repeated separators, symbolic links), and
+  // when that cannot be told.
   bool IsPhotoPathInUse(const std::string& path);
 
   // --- operation log ---
@@ -107,5 +132,12 @@ class PersonnelDatabase {
   DepartmentDeletion DeleteDepartmentWithoutMembers(int64_t id);
 
  private:
+  // Deletes bin row `id`; false when the statement failed or the row was not there.
+  bool DeleteRecycledRow(int64_t id);
+  // Runs `steps` in one transaction, committed only when they all return true.
+  bool RunInTransaction(const std::function<bool()>& steps);
+
   Database db_;
+  // Counts the opens, so that stamps taken on an earlier connection never match.
+  uint64_t openCount_ = 0;
 };

@@ -67,9 +67,7 @@ bool PhotoCopies::IsTaken(const fs::path& path) {
 }
 
 bool PhotoCopies::IsInImageFolder(const fs::path& path) const {
-  std::error_code error;
-  const fs::path folder = fs::weakly_canonical(path.parent_path(), error);
-  if (error) return false;
-  const fs::path images = fs::weakly_canonical(imageFolder_, error);
-  return !error && folder == images;
+  const std::optional<fs::path> folder = ResolvedPath(path.parent_path());
+  const std::optional<fs::path> images = ResolvedPath(imageFolder_);
+  return folder && images && *folder == *images;
 }

@@ -23,7 +23,7 @@ class PhotoCopies {
   std::string MakeCopy(const std::string& personName, PhotoKind kind, const std::string& source);
 
   // Deletes each of `paths` that is a file in Image/ and that no row of 全局浏览 or 回收站
-  // names.
+  // names, by that path or by any other way to the same file.
   void DeleteUnnamed(const std::vector<std::string>& paths);
 
  private:

@@ -2,13 +2,12 @@
 
 #include <system_error>
 
-#include "accounts/AccountStore.h"
-#include "app/AppSettingsFile.h"
 #include "app/SystemSettings.h"
-#include "archive/PersonnelDatabase.h"
-#include "maintenance/Templates.h"
+#include "maintenance/Rebuilds.h"
 #include "platform/Files.h"
 #include "platform/IniFile.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -17,8 +16,12 @@ constexpr const char* kDefaultDatabasePassword = "pastek";
 constexpr const char* kDefaultAdminPassword = "715";
 constexpr const char* kDefaultGuestLogin = "假";
 
-bool WriteSystemSettings(const std::filesystem::path& file) {
-  return WriteIniValue(file, "system", SystemSettings::kDatabasePassword,
+// It holds the database password: readable by its owner only from the start.
+constexpr fs::perms kOwnerOnly = fs::perms::owner_read | fs::perms::owner_write;
+
+bool WriteSystemSettings(const fs::path& file) {
+  return WriteStoreFile(file, "", kOwnerOnly) &&
+         WriteIniValue(file, "system", SystemSettings::kDatabasePassword,
                        kDefaultDatabasePassword) &&
          WriteIniValue(file, "system", SystemSettings::kAdminPassword, kDefaultAdminPassword) &&
          WriteIniValue(file, "system", SystemSettings::kGuestLogin, kDefaultGuestLogin) &&
@@ -28,10 +31,10 @@ bool WriteSystemSettings(const std::filesystem::path& file) {
 
 }  // namespace
 
-bool LayOutProgramFolder(const std::filesystem::path& folder, std::string& error) {
+bool LayOutProgramFolder(const fs::path& folder, std::string& error) {
   for (const char* sub : {"date", "Image", "Gdocumentation"}) {
     std::error_code ec;
-    std::filesystem::create_directories(folder / sub, ec);
+    fs::create_directories(folder / sub, ec);
     if (ec) {
       error = "cannot create " + (folder / sub).string() + ": " + ec.message();
       return false;
@@ -44,27 +47,17 @@ bool LayOutProgramFolder(const std::filesystem::path& folder, std::string& error
     return false;
   }
 
-  const auto database = folder / PersonnelDatabase::kFileName;
-  if (!FileExists(database) &&
-      !Templates::WriteBlankDatabase(database, SystemSettings::DatabasePassword(folder))) {
-    error = "cannot write " + database.string() + " (is DatabasePassword set?)";
-    return false;
-  }
-
-  const auto accounts = folder / AccountStore::kFileName;
-  if (!FileExists(accounts)) {
-    const auto store = Templates::AccountStoreTemplate(SystemSettings::AdminPassword(folder));
-    if (!store || !WriteWholeFileAtomically(accounts, *store)) {
-      error = "cannot write " + accounts.string() + " (is AdminPassword set?)";
+  // The account store first: when the administrator's password cannot be hashed,
+  // nothing more is written and the folder stays as it was.
+  for (RebuildTarget target :
+       {RebuildTarget::AccountStore, RebuildTarget::RecordDatabase, RebuildTarget::SettingsFile}) {
+    const auto file = RebuildTargetPath(folder, target);
+    if (!FileExists(file) && !RebuildFromTemplate(folder, target)) {
+      error = "cannot write " + file.string() +
+              " (are DatabasePassword and AdminPassword set in date/system.ini, and can the"
+              " administrator's password be hashed?)";
       return false;
     }
-  }
-
-  const auto settings = AppSettingsFile::PathIn(folder);
-  if (!FileExists(settings) &&
-      !WriteWholeFileAtomically(settings, Templates::DefaultSettingsText())) {
-    error = "cannot write " + settings.string();
-    return false;
   }
   return true;
 }

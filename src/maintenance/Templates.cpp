@@ -32,8 +32,10 @@ std::string DefaultSettingsText() {
 
 std::optional<std::string> AccountStoreTemplate(const std::string& adminPassword) {
   if (adminPassword.empty()) return std::nullopt;
-  const std::vector<std::string> admin = {
-      "admin", AccountStore::HashPassword(adminPassword), "", "admin", "", "真"};
+  // A store whose administrator has an empty password would let nobody sign in.
+  const std::string hash = AccountStore::HashPassword(adminPassword);
+  if (hash.empty()) return std::nullopt;
+  const std::vector<std::string> admin = {"admin", hash, "", "admin", "", "真"};
   return TableFile::NewTableBytes(AccountStore::Fields(), {admin}, kTemplateTimeStamp);
 }
 

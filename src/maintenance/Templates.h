@@ -12,7 +12,8 @@ namespace Templates {
 std::string DefaultSettingsText();
 
 // "zh.edb" with one record: 帐号 "admin", 密码 the hash of `adminPassword`,
-// 记住帐号 "admin" and 逻辑 "真"; 2,640 bytes. nullopt for an empty password.
+// 记住帐号 "admin" and 逻辑 "真"; 2,640 bytes. nullopt for an empty password and when
+// the password cannot be hashed.
 std::optional<std::string> AccountStoreTemplate(const std::string& adminPassword);
 
 // "Date.mdb" with the five tables and no rows, encrypted with `databasePassword`.

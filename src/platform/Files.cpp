@@ -1,11 +1,14 @@
 #include "platform/Files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QtGlobal>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <random>
 #include <system_error>
 
@@ -47,14 +50,17 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+std::string TemporaryNamePrefix(const fs::path& target) {
+  return "." + target.filename().string() + ".tmp-";
+}
+
 // A name no other writer in this or another process picks at the same moment; O_EXCL
 // on open settles the rare collision.
 fs::path TemporaryNameBeside(const fs::path& target) {
   static std::atomic<unsigned> counter{0};
   thread_local std::mt19937_64 random{std::random_device{}()};
-  const std::string name = "." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) +
-                           "-" + std::to_string(counter++) + "-" +
-                           std::to_string(random() & 0xFFFFFFu);
+  const std::string name = TemporaryNamePrefix(target) + std::to_string(::getpid()) + "-" +
+                           std::to_string(counter++) + "-" + std::to_string(random() & 0xFFFFFFu);
   return target.parent_path() / name;
 }
 
@@ -66,7 +72,39 @@ void SyncFolder(const fs::path& folder) {
   ::close(fd);
 }
 
+// Only called under the store's lock: no live writer has a temporary file then.
+void RemoveStaleTemporaryFiles(const fs::path& storeFile) {
+  const fs::path folder = storeFile.parent_path().empty() ? "." : storeFile.parent_path();
+  const std::string prefix = TemporaryNamePrefix(storeFile);
+  std::error_code error;
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    if (!entry->path().filename().string().starts_with(prefix)) continue;
+    std::error_code statusError;
+    if (!entry->is_regular_file(statusError) || entry->is_symlink(statusError)) continue;
+    if (::unlink(entry->path().c_str()) != 0 && errno != ENOENT) {
+      ReportFileError("cannot remove the stale temporary file", entry->path(), errno);
+    }
+  }
+}
+
+// Keeps errno across the clean-up after a failure, so the caller sees the cause.
+bool FailWith(int error, const fs::path& temporary) {
+  if (!temporary.empty()) ::unlink(temporary.c_str());
+  errno = error;
+  return false;
+}
+
 }  // namespace
+
+std::string ReportFileError(const std::string& what, const fs::path& path, int error) {
+  const int callersErrno = errno;  // the caller may still pass it on
+  std::string text = what + " " + path.string();
+  if (error != 0) text += std::string(": ") + std::strerror(error);
+  qWarning("%s", text.c_str());
+  errno = callersErrno;
+  return text;
+}
 
 fs::path ExecutableFolder() {
   std::error_code error;
@@ -83,10 +121,21 @@ bool FileExists(const fs::path& path) {
 std::optional<std::string> ReadWholeFile(const fs::path& path) {
   // O_NONBLOCK: opening a FIFO must not wait for a writer before it can be refused.
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (!file.Valid()) return std::nullopt;
+  if (!file.Valid()) {
+    // A missing file is an answer, not a failure: it reads as nothing.
+    if (errno != ENOENT) ReportFileError("cannot open", path, errno);
+    return std::nullopt;
+  }
   // Checked on the open descriptor, so what is read is what was checked.
   struct stat info {};
-  if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  if (::fstat(file.Get(), &info) != 0) {
+    ReportFileError("cannot read", path, errno);
+    return std::nullopt;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ReportFileError("not a regular file:", path, 0);
+    return std::nullopt;
+  }
 
   std::string content;
   content.reserve(static_cast<size_t>(info.st_size));
@@ -95,6 +144,7 @@ std::optional<std::string> ReadWholeFile(const fs::path& path) {
     const ssize_t count = ::read(file.Get(), buffer, sizeof buffer);
     if (count < 0) {
       if (errno == EINTR) continue;
+      ReportFileError("cannot read", path, errno);
       return std::nullopt;
     }
     if (count == 0) break;
@@ -103,33 +153,88 @@ std::optional<std::string> ReadWholeFile(const fs::path& path) {
   return content;
 }
 
-bool WriteWholeFileAtomically(const fs::path& path, std::string_view bytes) {
-  if (path.filename().empty()) return false;
+bool WriteWholeFileAtomically(const fs::path& path, std::string_view bytes,
+                              std::optional<fs::perms> newFileMode) {
+  if (path.filename().empty()) return FailWith(EISDIR, {});
 
   fs::path temporary;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     temporary = TemporaryNameBeside(path);
     fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return false;  // missing folder, no permission
+    if (fd < 0 && errno != EEXIST) return FailWith(errno, {});  // missing folder, no permission
   }
   FileDescriptor file(fd);
-  if (!file.Valid()) return false;
+  if (!file.Valid()) return FailWith(EEXIST, {});
 
-  // A replaced file keeps its permissions; a new one gets the usual ones (0666 & ~umask).
+  // The new file tells the usual mode (0666 less the umask) while it is still empty; it
+  // then stays owner-only until it is complete, so a writer killed before the rename
+  // leaves no copy that others can read.
+  struct stat created {};
+  if (::fstat(file.Get(), &created) != 0 || ::fchmod(file.Get(), S_IRUSR | S_IWUSR) != 0) {
+    return FailWith(errno, temporary);
+  }
+  mode_t mode = created.st_mode & 07777;
+  if (newFileMode) mode = static_cast<mode_t>(*newFileMode) & 07777;
+  // A replaced file keeps its permissions.
   struct stat existing {};
   if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
-    ::fchmod(file.Get(), existing.st_mode & 07777);
+    mode = existing.st_mode & 07777;
   }
 
-  const bool written = WriteAll(file.Get(), bytes) && ::fsync(file.Get()) == 0;
-  const bool closed = file.Close();
-  if (!written || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
-    ::unlink(temporary.c_str());
-    return false;
+  if (!WriteAll(file.Get(), bytes) || ::fchmod(file.Get(), mode) != 0 || ::fsync(file.Get()) != 0) {
+    return FailWith(errno, temporary);
+  }
+  if (!file.Close() || ::rename(temporary.c_str(), path.c_str()) != 0) {
+    return FailWith(errno, temporary);
   }
   SyncFolder(path.parent_path());
   return true;
+}
+
+StoreFileLock::StoreFileLock(const fs::path& storeFile) {
+  const fs::path lockFile =
+      storeFile.parent_path() / ("." + storeFile.filename().string() + ".lock");
+  // O_NONBLOCK: a FIFO put in its place must not hold up the open; O_NOFOLLOW: the lock
+  // file is ours, not something a link points at.
+  constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+  int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | kFlags, 0666);
+  // A lock file made by another user may be readable only; flock needs no more.
+  if (fd < 0 && errno == EACCES) fd = ::open(lockFile.c_str(), O_RDONLY | kFlags);
+  if (fd < 0) {
+    error_ = ReportFileError("cannot open the lock file", lockFile, errno);
+    return;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    error_ = ReportFileError("not a regular file:", lockFile, 0);
+    return;
+  }
+  while (::flock(fd, LOCK_EX) != 0) {
+    if (errno == EINTR) continue;
+    error_ = ReportFileError("cannot lock", lockFile, errno);
+    ::close(fd);
+    return;
+  }
+  fd_ = fd;
+  RemoveStaleTemporaryFiles(storeFile);
+}
+
+StoreFileLock::~StoreFileLock() {
+  // Closing the only descriptor of the lock file releases the lock.
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool WriteStoreFile(const fs::path& path, std::string_view bytes,
+                    std::optional<fs::perms> newFileMode) {
+  const StoreFileLock lock(path);
+  if (!lock.Held()) return false;
+  if (WriteWholeFileAtomically(path, bytes, newFileMode)) return true;
+  const int error = errno;
+  ReportFileError("cannot write", path, error);
+  errno = error;
+  return false;
 }
 
 bool CopyWholeFile(const fs::path& from, const fs::path& to) {
@@ -143,6 +248,15 @@ bool DeleteFileAt(const fs::path& path) {
   const fs::file_status status = fs::symlink_status(path, error);
   if (error || !fs::exists(status) || fs::is_directory(status)) return false;
   return ::unlink(path.c_str()) == 0;
+}
+
+std::optional<fs::path> ResolvedPath(const fs::path& path) {
+  std::error_code error;
+  const fs::path absolute = fs::absolute(path, error);
+  if (error) return std::nullopt;
+  fs::path resolved = fs::weakly_canonical(absolute, error);
+  if (error) return std::nullopt;
+  return resolved;
 }
 
 std::string SafeFileNamePart(std::string_view text) {

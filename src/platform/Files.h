@@ -10,12 +10,47 @@ std::filesystem::path ExecutableFolder();
 
 bool FileExists(const std::filesystem::path& path);
 
-// The whole content of a regular file; nullopt when it is missing or unreadable.
+// The whole content of a regular file; nullopt when it is missing, unreadable or not a
+// regular file (a FIFO or a device is refused at once, without waiting on it).
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 
 // Writes through a temporary file in the same folder, flushed and renamed over the
-// target, so a crash leaves either the old or the new content. Creates no folder.
-bool WriteWholeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+// target, so a crash leaves either the old or the new content. Creates no folder. The
+// temporary file is readable by its owner only until it is complete; the result keeps
+// the permissions of the file it replaces, and a new file gets `newFileMode` when given,
+// else the usual ones (0666 less the umask). On false, errno tells why.
+bool WriteWholeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                              std::optional<std::filesystem::perms> newFileMode = std::nullopt);
+
+// The exclusive lock over the changes of one store file (account store, settings file),
+// held from construction to destruction. Every writer of a store takes it, reads the file
+// afresh under it and replaces the file before letting go, so no process writes over a
+// change it has not seen. The lock is taken on a lock file beside the store
+// (".<name>.lock", kept for good): the store itself is replaced by rename, and a lock on
+// its old inode would not exclude a writer that opened the new one.
+//
+// While it is held no writer of the store is between its temporary file and the rename,
+// so taking it also removes the temporary files that killed writers left.
+class StoreFileLock {
+ public:
+  // Waits until the lock is held, or fails (folder missing, no permission).
+  explicit StoreFileLock(const std::filesystem::path& storeFile);
+  ~StoreFileLock();
+  StoreFileLock(const StoreFileLock&) = delete;
+  StoreFileLock& operator=(const StoreFileLock&) = delete;
+
+  bool Held() const { return fd_ >= 0; }
+  // Why the lock is not held; empty when it is.
+  const std::string& Error() const { return error_; }
+
+ private:
+  int fd_ = -1;
+  std::string error_;
+};
+
+// Replaces a store file under its lock (see StoreFileLock). On false, errno tells why.
+bool WriteStoreFile(const std::filesystem::path& path, std::string_view bytes,
+                    std::optional<std::filesystem::perms> newFileMode = std::nullopt);
 
 // Copies a regular file, replacing the target atomically. False when the source is not
 // a readable regular file or the target folder is missing.
@@ -24,6 +59,15 @@ bool CopyWholeFile(const std::filesystem::path& from, const std::filesystem::pat
 // Removes a file; false when nothing was removed.
 bool DeleteFileAt(const std::filesystem::path& path);
 
+// The absolute path of the file that `path` leads to, with ".", "..", repeated
+// separators and symbolic links resolved as far as the path exists; nullopt when that
+// cannot be worked out (a folder on the way cannot be searched).
+std::optional<std::filesystem::path> ResolvedPath(const std::filesystem::path& path);
+
 // Typed text made fit to be part of a file name that stays in its folder: "/", "\" and
 // NUL become "_", and every ".." becomes "__".
 std::string SafeFileNamePart(std::string_view text);
+
+// Writes "<what> <path>: <the system's text for `error`>" (without the last part when
+// `error` is 0) to standard error and returns it, for a store to keep as its reason.
+std::string ReportFileError(const std::string& what, const std::filesystem::path& path, int error);

@@ -1,5 +1,7 @@
 #include "platform/IniFile.h"
 
+#include <QtGlobal>
+#include <cerrno>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -15,11 +17,11 @@ namespace {
 constexpr std::string_view kLineEnd = "\r\n";
 
 // One line of the file as stored: its GBK bytes, its own line end (kept as found, so an
-// untouched line is written back byte for byte) and its meaning in UTF-8.
+// untouched line is written back byte for byte) and, when it is valid GBK, its meaning in
+// UTF-8. A line that is not valid GBK is neither header nor key.
 struct Line {
   std::string_view bytes;
   std::string_view end;
-  std::string text;
   bool isHeader = false;
   std::string section;  // headers only
   bool isKey = false;
@@ -27,40 +29,40 @@ struct Line {
   std::string value;
 };
 
-// Splits on LF; a CR before it belongs to the line end. Splitting the raw bytes is safe
-// because CR and LF never occur inside a GBK double-byte character. nullopt when a line
-// is not valid GBK.
-std::optional<std::vector<Line>> ParseLines(std::string_view content) {
+// Splits at CR LF, LF or a lone CR. Splitting the raw bytes is safe because CR and LF
+// never occur inside a GBK double-byte character.
+std::vector<Line> ParseLines(std::string_view content) {
   std::vector<Line> lines;
   while (!content.empty()) {
     Line line;
-    const size_t newline = content.find('\n');
-    std::string_view whole =
-        newline == std::string_view::npos ? content : content.substr(0, newline + 1);
-    content.remove_prefix(whole.size());
+    const size_t breakAt = content.find_first_of("\r\n");
     size_t endLength = 0;
-    if (!whole.empty() && whole.back() == '\n') ++endLength;
-    if (whole.size() > endLength && whole[whole.size() - endLength - 1] == '\r') ++endLength;
-    line.bytes = whole.substr(0, whole.size() - endLength);
-    line.end = whole.substr(whole.size() - endLength);
+    if (breakAt != std::string_view::npos) {
+      endLength = content.compare(breakAt, 2, "\r\n") == 0 ? 2 : 1;
+    }
+    const size_t lineLength = breakAt == std::string_view::npos ? content.size() : breakAt;
+    line.bytes = content.substr(0, lineLength);
+    line.end = content.substr(lineLength, endLength);
+    content.remove_prefix(lineLength + endLength);
 
-    std::optional<std::string> text = FromGbk(line.bytes);
-    if (!text) return std::nullopt;
-    line.text = std::move(*text);
-    if (line.text.size() >= 2 && line.text.front() == '[' && line.text.back() == ']') {
-      line.isHeader = true;
-      line.section = line.text.substr(1, line.text.size() - 2);
-    } else if (const size_t equals = line.text.find('='); equals != std::string::npos) {
-      line.isKey = true;
-      line.key = line.text.substr(0, equals);
-      line.value = line.text.substr(equals + 1);
+    if (const std::optional<std::string> text = FromGbk(line.bytes)) {
+      if (text->size() >= 2 && text->front() == '[' && text->back() == ']') {
+        line.isHeader = true;
+        line.section = text->substr(1, text->size() - 2);
+      } else if (const size_t equals = text->find('='); equals != std::string::npos) {
+        line.isKey = true;
+        line.key = text->substr(0, equals);
+        line.value = text->substr(equals + 1);
+      }
     }
     lines.push_back(std::move(line));
   }
   return lines;
 }
 
-bool IsBlank(const std::string& text) { return text.find_first_not_of(" \t") == std::string::npos; }
+bool IsBlank(std::string_view bytes) {
+  return bytes.find_first_not_of(" \t") == std::string_view::npos;
+}
 
 struct Position {
   std::optional<size_t> keyLine;      // first line with the key inside the section
@@ -85,7 +87,7 @@ Position Locate(const std::vector<Line>& lines, const std::string& section,
       position.keyLine = i;
       return position;
     }
-    if (inFirstBlock && !IsBlank(line.text)) position.sectionLast = i;
+    if (inFirstBlock && !IsBlank(line.bytes)) position.sectionLast = i;
   }
   return position;
 }
@@ -105,21 +107,26 @@ bool Storable(const std::string& section, const std::string& key, const std::str
 std::string ReadIniValue(const fs::path& file, const std::string& section, const std::string& key) {
   const std::optional<std::string> content = ReadWholeFile(file);
   if (!content) return {};
-  const std::optional<std::vector<Line>> lines = ParseLines(*content);
-  if (!lines) return {};
-  const Position position = Locate(*lines, section, key);
+  const std::vector<Line> lines = ParseLines(*content);
+  const Position position = Locate(lines, section, key);
   if (!position.keyLine) return {};
-  return (*lines)[*position.keyLine].value;
+  return lines[*position.keyLine].value;
 }
 
 bool WriteIniValue(const fs::path& file, const std::string& section, const std::string& key,
                    const std::string& value) {
-  if (!Storable(section, key, value)) return false;
   const std::optional<std::string> gbkSection = ToGbk(section);
   const std::optional<std::string> gbkKey = ToGbk(key);
   const std::optional<std::string> gbkValue = ToGbk(value);
-  if (!gbkSection || !gbkKey || !gbkValue) return false;
+  if (!Storable(section, key, value) || !gbkSection || !gbkKey || !gbkValue) {
+    qWarning("cannot write key \"%s\" of %s: not storable as one GBK line", key.c_str(),
+             file.c_str());
+    return false;
+  }
 
+  // Read under the lock, so the rewrite is based on the file as the last writer left it.
+  const StoreFileLock lock(file);
+  if (!lock.Held()) return false;
   // A file that exists but cannot be read must not be replaced by one holding only the
   // new key.
   std::string content;
@@ -129,11 +136,10 @@ bool WriteIniValue(const fs::path& file, const std::string& section, const std::
     if (!existing) return false;
     content = std::move(*existing);
   } else if (error && error != std::errc::no_such_file_or_directory) {
+    ReportFileError("cannot look at", file, error.value());
     return false;
   }
-  const std::optional<std::vector<Line>> parsed = ParseLines(content);
-  if (!parsed) return false;
-  const std::vector<Line>& lines = *parsed;
+  const std::vector<Line> lines = ParseLines(content);
   const Position position = Locate(lines, section, key);
 
   const std::string keyLine = *gbkKey + "=" + *gbkValue;
@@ -162,5 +168,7 @@ bool WriteIniValue(const fs::path& file, const std::string& section, const std::
     out += keyLine;
     out += kLineEnd;
   }
-  return WriteWholeFileAtomically(file, out);
+  if (WriteWholeFileAtomically(file, out)) return true;
+  ReportFileError("cannot write", file, errno);
+  return false;
 }

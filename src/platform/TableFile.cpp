@@ -78,7 +78,7 @@ std::optional<std::string> TableFile::NewTableBytes(
   if (fields.empty()) return std::nullopt;
   uint64_t recordLength = kRecordWordSize;
   for (const Field& field : fields) recordLength += field.width;
-  if (recordLength > UINT32_MAX || records.size() > INT_MAX - 1) return std::nullopt;
+  if (recordLength > kMostRecordLength || records.size() > INT_MAX - 1) return std::nullopt;
 
   const std::size_t recordsStart = kHeaderSize + kDescriptorSize * fields.size();
   std::string image(recordsStart + recordLength * records.size(), '\0');
@@ -141,11 +141,9 @@ void TableFile::Close() {
 }
 
 bool TableFile::Load() {
-  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    Close();
-    return false;
-  }
+  // O_NONBLOCK: opening a FIFO must not wait for a writer before it can be refused.
+  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return Fail(ReportFileError("cannot open", path_, errno));
   auto held = std::shared_ptr<const int>(new int(fd), [](const int* p) {
     ::close(*p);
     delete p;
@@ -156,24 +154,22 @@ bool TableFile::Load() {
   struct stat info {};
   bool complete = false;
   for (int attempt = 0; attempt < 3 && !complete; ++attempt) {
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::lseek(fd, 0, SEEK_SET) != 0) break;
+    if (::fstat(fd, &info) != 0) return Fail(ReportFileError("cannot read", path_, errno));
+    if (!S_ISREG(info.st_mode)) return Fail(ReportFileError("not a regular file:", path_, 0));
+    if (::lseek(fd, 0, SEEK_SET) != 0) return Fail(ReportFileError("cannot read", path_, errno));
     bytes.clear();
     char buffer[65536];
-    bool failed = false;
     for (;;) {
       const ssize_t got = ::read(fd, buffer, sizeof buffer);
       if (got < 0 && errno == EINTR) continue;
-      if (got < 0) failed = true;
-      if (got <= 0) break;
+      if (got < 0) return Fail(ReportFileError("cannot read", path_, errno));
+      if (got == 0) break;
       bytes.append(buffer, static_cast<std::size_t>(got));
     }
-    if (failed || ::fstat(fd, &info) != 0) break;
+    if (::fstat(fd, &info) != 0) return Fail(ReportFileError("cannot read", path_, errno));
     complete = static_cast<uint64_t>(info.st_size) == bytes.size();
   }
-  if (!complete) {
-    Close();
-    return false;
-  }
+  if (!complete) return Fail(ReportFileError("kept changing while read:", path_, 0));
 
   // Every count and offset is checked against the bytes actually there, in 64-bit
   // arithmetic, before anything is read through it.
@@ -186,7 +182,8 @@ bool TableFile::Load() {
     recordCount = GetU32(bytes, kRecordCountAt);
     recordsStart = kHeaderSize + kDescriptorSize * fieldCount;
     valid = fieldCount > 0 && recordsStart <= size && recordLength >= kRecordWordSize &&
-            recordCount < INT_MAX && recordCount * recordLength <= size - recordsStart;
+            recordLength <= kMostRecordLength && recordCount < INT_MAX &&
+            recordCount * recordLength <= size - recordsStart;
   }
   std::vector<Field> fields;
   std::vector<FieldPlace> layout;
@@ -202,10 +199,22 @@ bool TableFile::Load() {
       layout.push_back({static_cast<uint32_t>(offset), static_cast<uint32_t>(width)});
     }
   }
-  if (!valid) {
-    Close();
-    return false;
+  // The fields lie end to end after the record word and fill the record: a record length
+  // that they do not account for is no table of this layout, and would make every append
+  // write bytes that no field holds.
+  if (valid) {
+    std::vector<FieldPlace> places = layout;
+    std::sort(places.begin(), places.end(), [](const FieldPlace& a, const FieldPlace& b) {
+      return a.offset != b.offset ? a.offset < b.offset : a.width < b.width;
+    });
+    uint64_t next = kRecordWordSize;
+    for (const FieldPlace& place : places) {
+      valid = valid && place.offset == next;
+      next += place.width;
+    }
+    valid = valid && next == recordLength;
   }
+  if (!valid) return Fail(ReportFileError("not a well-formed table file:", path_, 0));
 
   // Bytes past the last record belong to no record; the next write leaves them out.
   bytes.resize(recordsStart + recordCount * recordLength);
@@ -223,13 +232,16 @@ bool TableFile::Load() {
   return true;
 }
 
+bool TableFile::Fail(std::string reason) {
+  lastError_ = std::move(reason);
+  Close();
+  return false;
+}
+
 bool TableFile::Reload() {
   if (!open_) return false;
   struct stat info {};
-  if (::stat(path_.c_str(), &info) != 0) {
-    Close();
-    return false;
-  }
+  if (::stat(path_.c_str(), &info) != 0) return Fail(ReportFileError("cannot open", path_, errno));
   const DiskIdentity now{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino),
                          static_cast<int64_t>(info.st_size), Nanoseconds(info.st_mtim),
                          Nanoseconds(info.st_ctim)};
@@ -237,8 +249,26 @@ bool TableFile::Reload() {
   return Load();
 }
 
+bool TableFile::Change(const std::function<bool(std::string& image)>& edit) {
+  if (!open_) return false;
+  const StoreFileLock lock(path_);
+  if (!lock.Held()) {
+    lastError_ = lock.Error();
+    return false;
+  }
+  // Always read afresh under the lock: the change goes on top of every change before it.
+  if (!Load()) return false;
+  std::string image = image_;
+  if (!edit(image)) return false;
+  return WriteBack(image);
+}
+
 bool TableFile::WriteBack(const std::string& image) {
-  if (!WriteWholeFileAtomically(path_, image)) return false;
+  if (!WriteWholeFileAtomically(path_, image)) {
+    // The table on disk is unchanged, and so is the one read from it.
+    lastError_ = ReportFileError("cannot write", path_, errno);
+    return false;
+  }
   // Read back what is now on disk, so image_ and the file's identity come from one read.
   return Load();
 }
@@ -298,48 +328,62 @@ std::string TableFile::ReadField(const std::string& fieldName) {
 }
 
 bool TableFile::WriteField(const std::string& fieldName, const std::string& value) {
-  if (!Reload() || position_ > Count()) return false;
-  const int index = FieldIndex(fieldName);
-  if (index < 0) return false;
-  const FieldPlace& place = layout_[index];
-  auto gbk = FieldBytes(value, place.width);
-  if (!gbk) return false;
-  std::string image = image_;
-  PutSlot(image, RecordStart(position_) + place.offset, place.width, *gbk);
-  return WriteBack(image);
+  return Change([&](std::string& image) {
+    if (position_ > Count()) return false;
+    const int index = FieldIndex(fieldName);
+    if (index < 0) return false;
+    const FieldPlace& place = layout_[index];
+    const auto gbk = FieldBytes(value, place.width);
+    if (!gbk) return false;
+    PutSlot(image, RecordStart(position_) + place.offset, place.width, *gbk);
+    return true;
+  });
 }
 
-bool TableFile::AppendRecord() {
-  if (!Reload() || Count() >= INT_MAX - 1) return false;
-  const int count = Count();
-  std::string image = image_;
-  std::string record(recordLength_, '\0');
-  PutU32(record, 0, kLiveRecord);
-  image += record;
-  PutU32(image, kRecordCountAt, static_cast<uint32_t>(count + 1));
-  if (!WriteBack(image)) return false;
-  position_ = std::min(count + 1, Count());
+bool TableFile::AppendRecord() { return AppendRecordWith({}); }
+
+bool TableFile::AppendRecordWith(const std::vector<std::string>& valuesInFieldOrder) {
+  if (valuesInFieldOrder.size() > fields_.size()) return false;
+  int appended = 0;
+  const bool changed = Change([&](std::string& image) {
+    if (Count() >= INT_MAX - 1) return false;
+    appended = Count() + 1;
+    std::string record(recordLength_, '\0');
+    PutU32(record, 0, kLiveRecord);
+    for (std::size_t i = 0; i < valuesInFieldOrder.size(); ++i) {
+      const auto gbk = FieldBytes(valuesInFieldOrder[i], layout_[i].width);
+      if (!gbk) return false;
+      PutSlot(record, layout_[i].offset, layout_[i].width, *gbk);
+    }
+    image += record;
+    PutU32(image, kRecordCountAt, static_cast<uint32_t>(appended));
+    return true;
+  });
+  if (!changed) return false;
+  position_ = std::min(appended, Count() + 1);
   return true;
 }
 
 bool TableFile::ModifyRecord(const std::vector<std::optional<std::string>>& valuesInFieldOrder) {
-  if (!Reload() || position_ > Count() || valuesInFieldOrder.size() > fields_.size()) return false;
-  std::string image = image_;
-  const std::size_t start = RecordStart(position_);
-  for (std::size_t i = 0; i < valuesInFieldOrder.size(); ++i) {
-    if (!valuesInFieldOrder[i]) continue;
-    auto gbk = FieldBytes(*valuesInFieldOrder[i], layout_[i].width);
-    if (!gbk) return false;
-    PutSlot(image, start + layout_[i].offset, layout_[i].width, *gbk);
-  }
-  return WriteBack(image);
+  return Change([&](std::string& image) {
+    if (position_ > Count() || valuesInFieldOrder.size() > fields_.size()) return false;
+    const std::size_t start = RecordStart(position_);
+    for (std::size_t i = 0; i < valuesInFieldOrder.size(); ++i) {
+      if (!valuesInFieldOrder[i]) continue;
+      const auto gbk = FieldBytes(*valuesInFieldOrder[i], layout_[i].width);
+      if (!gbk) return false;
+      PutSlot(image, start + layout_[i].offset, layout_[i].width, *gbk);
+    }
+    return true;
+  });
 }
 
 bool TableFile::DeleteRecord() {
-  if (!Reload() || position_ > Count()) return false;
-  std::string image = image_;
-  PutU32(image, RecordStart(position_), kDeletedRecord);
-  return WriteBack(image);
+  return Change([&](std::string& image) {
+    if (position_ > Count()) return false;
+    PutU32(image, RecordStart(position_), kDeletedRecord);
+    return true;
+  });
 }
 
 bool TableFile::IsDeleted() {
@@ -349,20 +393,28 @@ bool TableFile::IsDeleted() {
 
 bool TableFile::PurgeDeleted() {
   if (!Reload()) return false;
-  const int count = Count();
-  std::string image = image_.substr(0, recordsStart_);
-  int kept = 0;
+  const auto isDeleted = [this](int number) {
+    return GetU32(image_, RecordStart(number)) == kDeletedRecord;
+  };
+  bool anyDeleted = false;
+  for (int number = 1; number <= Count() && !anyDeleted; ++number) anyDeleted = isDeleted(number);
+  if (!anyDeleted) return true;
+
   int newPosition = 0;  // the current record, or the first kept one after it
-  for (int number = 1; number <= count; ++number) {
-    const std::size_t start = RecordStart(number);
-    if (GetU32(image_, start) == kDeletedRecord) continue;
-    image.append(image_, start, recordLength_);
-    ++kept;
-    if (newPosition == 0 && number >= position_) newPosition = kept;
-  }
-  if (kept == count) return true;
-  PutU32(image, kRecordCountAt, static_cast<uint32_t>(kept));
-  if (!WriteBack(image)) return false;
+  const bool changed = Change([&](std::string& image) {
+    image.resize(recordsStart_);
+    int kept = 0;
+    newPosition = 0;
+    for (int number = 1; number <= Count(); ++number) {
+      if (isDeleted(number)) continue;
+      image.append(image_, RecordStart(number), recordLength_);
+      ++kept;
+      if (newPosition == 0 && number >= position_) newPosition = kept;
+    }
+    PutU32(image, kRecordCountAt, static_cast<uint32_t>(kept));
+    return true;
+  });
+  if (!changed) return false;
   position_ = newPosition == 0 ? Count() + 1 : std::min(newPosition, Count() + 1);
   return true;
 }

@@ -12,9 +12,11 @@
 // a 116-byte header, 72-byte field descriptors and fixed-length records of GBK text
 // fields padded with zero bytes. Field names and values are UTF-8 here.
 //
-// Every change is written to disk at once, through a temporary file renamed over the
-// table, so a process killed at any moment leaves the old or the new table. Another
-// TableFile open on the same file sees the change at its next operation.
+// Every change is made under the table's store lock (see StoreFileLock) on the table as
+// it is on disk at that moment, and written at once through a temporary file renamed over
+// the table: a process killed at any moment leaves the old or the new table, and changes
+// made by several TableFiles or processes at once are all kept. Another TableFile open
+// on the same file sees the change at its next operation.
 class TableFile {
  public:
   struct Field {
@@ -22,19 +24,30 @@ class TableFile {
     uint32_t width = 0;
   };
 
+  // The longest record a table may have: far beyond what a few text fields need (the
+  // account store's six take 2,092 bytes), and small enough to hold in memory at once.
+  static constexpr uint32_t kMostRecordLength = 1 << 20;
+
   // The bytes of a new table with the given fields and records (values in field order,
   // each record word 1). Record fields start at offset 4, after the record word, in the
-  // order given. nullopt when a value is not GBK or longer than its field.
+  // order given. nullopt when a value is not GBK or longer than its field, or when the
+  // record would be longer than kMostRecordLength.
   static std::optional<std::string> NewTableBytes(
       const std::vector<Field>& fields, const std::vector<std::vector<std::string>>& records,
       double oleTimeStamp);
 
-  // Opens the table; false for a missing file and for a file that does not hold a
-  // well-formed table (wrong magic, counts or offsets beyond the file, a field outside
-  // its record). A failed open leaves the TableFile closed: every read then yields
-  // nothing, every write false.
+  // Opens the table; false for a missing file, for a file that is not a regular file
+  // (refused at once, without waiting on a FIFO), and for a file that does not hold a
+  // well-formed table (wrong magic, counts or offsets beyond the file, a record length
+  // other than the record word and its fields laid end to end, or beyond
+  // kMostRecordLength). A failed open leaves the TableFile closed: every read then
+  // yields nothing, every write false.
   bool Open(const std::filesystem::path& path);
   bool IsOpen() const;
+
+  // Why the last open, re-read or change failed (with the system's text for errno where
+  // there is one); it is also written to standard error. Empty until something fails.
+  const std::string& LastError() const { return lastError_; }
 
   // Record numbers run from 1; the position may stand past the last record (at end).
   int RecordCount();
@@ -54,6 +67,10 @@ class TableFile {
 
   // Adds a record with empty fields after the last and makes it current.
   bool AppendRecord();
+  // Adds a record holding these values (in field order; missing ones empty) after the
+  // last and makes it current, in one write. All or nothing: false when a value is not
+  // GBK or longer than its field, or the write failed, and then no record was added.
+  bool AppendRecordWith(const std::vector<std::string>& valuesInFieldOrder);
 
   // Writes several fields of the current record at once; a field whose value is
   // nullopt keeps its text. All or nothing: on false nothing changed.
@@ -89,7 +106,11 @@ class TableFile {
 
   bool Load();    // reads path_ afresh; on failure the table is closed
   bool Reload();  // re-reads the file when another writer changed it; false when closed
+  // Under the store lock: re-reads the table, lets `edit` change a copy of it (false:
+  // refused, nothing written) and writes the copy back.
+  bool Change(const std::function<bool(std::string& image)>& edit);
   bool WriteBack(const std::string& image);
+  bool Fail(std::string reason);  // keeps and reports the reason; false
   void Close();
   int Count() const;
   int FieldIndex(const std::string& name) const;
@@ -107,4 +128,5 @@ class TableFile {
   // Keeps the inode that image_ came from alive, so that its number cannot be reused by a
   // later file and mistaken for the one already read.
   std::shared_ptr<const int> heldFile_;
+  std::string lastError_;
 };

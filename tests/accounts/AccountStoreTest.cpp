@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "accounts/AccountStore.h"
+#include "accounts/PasswordHasher.h"
 
 namespace fs = std::filesystem;
 
@@ -257,6 +258,46 @@ TEST_F(AccountStoreTest, OpeningTwiceActsOnTheLastFileOpened) {
   EXPECT_EQ(store.RememberedAccount(), "someone");
   EXPECT_EQ(store.CheckSignIn("admin", "715"), Result::NoMatch);
   EXPECT_EQ(store.CheckSignIn("other", "pw"), Result::SignedIn);
+}
+
+// Verifies for real and counts the verifications of hashes, while installed.
+class CountingHasher : public SodiumPasswordHasher {
+ public:
+  CountingHasher() { PasswordHasher::Install(this); }
+  ~CountingHasher() override { PasswordHasher::Install(nullptr); }
+  bool Verify(const std::string& hash, const std::string& password) override {
+    ++verifications;
+    return SodiumPasswordHasher::Verify(hash, password);
+  }
+  int verifications = 0;
+};
+
+// Refusing an unknown account must cost what refusing a wrong password costs: one check
+// against a hash, or the time of the answer tells which account names exist.
+TEST_F(AccountStoreTest, UnknownAccountCostsTheSamePasswordCheckAsAWrongPassword) {
+  std::vector<RawRecord> records = kThreeAccounts;
+  records[0].password = AccountStore::HashPassword("715");
+  records[1].word = 0;  // zhangsan is deleted; 李四 keeps a plain password from elsewhere
+  struct Case {
+    std::string account, password;
+    Result expected;
+    int verifications;
+  };
+  const std::vector<Case> cases = {
+      {"admin", "716", Result::NoMatch, 1},
+      {"admin", "715", Result::SignedIn, 1},
+      {"nobody", "715", Result::NoMatch, 1},
+      {"Admin", "715", Result::NoMatch, 1},
+      {"zhangsan", "pw-two", Result::NoMatch, 1},  // deleted: as unknown
+      {"李四", "wrong", Result::NoMatch, 1},       // a plain compare costs nothing
+      {"", "715", Result::NoMatch, 0},             // refused before any account is looked at
+  };
+  for (const Case& c : cases) {
+    AccountStore& store = OpenWith(records);
+    CountingHasher hasher;
+    EXPECT_EQ(store.CheckSignIn(c.account, c.password), c.expected) << c.account;
+    EXPECT_EQ(hasher.verifications, c.verifications) << c.account;
+  }
 }
 
 TEST(AccountStorePasswords, HashesAreArgon2idAndVerify) {

@@ -387,6 +387,10 @@ TEST_F(PersonnelDatabaseTest, PhotoPathIsInUseWhenEitherTableNamesIt) {
       {"/run/Image/%.dor", false},
       {"/run/image/甲.dor", false},
       {"/run/Image/甲.dor ", false},
+      {"/run/Image//甲.dor", true},
+      {"/run/Image/./甲证件一.dor", true},
+      {"/run/Image/x/../乙.dor", true},
+      {"/run//Image/乙甲.dor", false},
       {"基本头像甲", false},  // 人事名 and other columns do not count
   };
   for (const Case& c : cases) {

@@ -164,4 +164,40 @@ TEST_F(PhotoCopiesTest, DeletesOnlyImageFilesThatNoRowNames) {
   for (const Case& c : cases) EXPECT_EQ(!FileExists(c.path), c.deleted) << c.what;
 }
 
+// A path typed into one record's path box may spell another record's photo differently:
+// the files are compared, not the texts.
+TEST_F(PhotoCopiesTest, KeepsAFileThatARowNamesByAnotherSpelling) {
+  const std::string image = (folder / "Image").string();
+  fs::create_directory_symlink(folder.Path(), folder / "Gdocumentation" / "link");
+  const std::string throughLink = (folder / "Gdocumentation" / "link" / "Image").string();
+  struct Case {
+    std::string what;
+    std::string named;    // by a row of 全局浏览
+    std::string deleted;  // asked to be deleted
+  };
+  const std::vector<Case> cases = {
+      {"double separator", image + "/甲.dor", image + "//甲.dor"},
+      {"dot folder", image + "/乙.dor", image + "/./乙.dor"},
+      {"step out and back", image + "/丙.dor", image + "/../Image/丙.dor"},
+      {"row with the odd spelling", image + "//丁.dor", image + "/丁.dor"},
+      {"through a linked folder", image + "/戊.dor", throughLink + "/戊.dor"},
+      {"row through a linked folder", throughLink + "/己.dor", image + "/./己.dor"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(WriteWholeFileAtomically(c.named, "photo of " + c.what)) << c.what;
+    InsertPersonNaming(c.named);
+  }
+  const std::string unnamed = image + "/./无人.dor";
+  ASSERT_TRUE(WriteWholeFileAtomically(unnamed, "nobody's"));
+
+  std::vector<std::string> paths = {unnamed};
+  for (const Case& c : cases) paths.push_back(c.deleted);
+  copies.DeleteUnnamed(paths);
+
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadWholeFile(c.named), "photo of " + c.what) << c.what;
+  }
+  EXPECT_FALSE(fs::exists(unnamed));
+}
+
 }  // namespace

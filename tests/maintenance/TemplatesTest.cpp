@@ -1,9 +1,13 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QTemporaryDir>
 #include <cstring>
+#include <filesystem>
 
 #include "accounts/AccountStore.h"
+#include "accounts/PasswordHasher.h"
 #include "archive/PersonnelDatabase.h"
 #include "maintenance/ProgramFolderLayout.h"
 #include "maintenance/Templates.h"
@@ -59,8 +63,18 @@ TEST(TemplatesTest, AccountStoreTemplateHasTheLayoutAndTheAdministrator) {
   EXPECT_EQ(store.CheckSignIn("admin", "715"), AccountStore::SignInResult::SignedIn);
 }
 
-TEST(TemplatesTest, AccountStoreTemplateNeedsAPassword) {
+// Hashing fails as it does when memory runs out, while installed.
+class FailingHasher : public SodiumPasswordHasher {
+ public:
+  FailingHasher() { PasswordHasher::Install(this); }
+  ~FailingHasher() override { PasswordHasher::Install(nullptr); }
+  std::string Hash(const std::string&) override { return {}; }
+};
+
+TEST(TemplatesTest, AccountStoreTemplateNeedsAPasswordThatCanBeHashed) {
   EXPECT_FALSE(Templates::AccountStoreTemplate(""));
+  FailingHasher failing;
+  EXPECT_FALSE(Templates::AccountStoreTemplate("715"));
 }
 
 TEST(TemplatesTest, BlankDatabaseOpensOnlyWithItsPasswordAndIsEmpty) {
@@ -99,6 +113,48 @@ TEST(ProgramFolderLayoutTest, LaysOutEveryFileAndFolder) {
   AccountStore store;
   ASSERT_TRUE(store.Open(folder / "zh.edb"));
   EXPECT_EQ(store.CheckSignIn("admin", "715"), AccountStore::SignInResult::SignedIn);
+}
+
+// An administrator with an empty password would be a store that nobody can sign in to.
+TEST(ProgramFolderLayoutTest, PasswordThatCannotBeHashedIsReportedAndWritesNoStore) {
+  QTemporaryDir dir;
+  const std::filesystem::path folder = dir.path().toStdString();
+  std::string error;
+  {
+    FailingHasher failing;
+    EXPECT_FALSE(LayOutProgramFolder(folder, error));
+  }
+  EXPECT_THAT(error, testing::HasSubstr("hash"));
+  for (const char* file : {"zh.edb", "Date.mdb", "date/date.ini"}) {
+    EXPECT_FALSE(std::filesystem::exists(folder / file)) << file;
+  }
+
+  // Once hashing works again the same folder is laid out whole.
+  ASSERT_TRUE(LayOutProgramFolder(folder, error)) << error;
+  AccountStore store;
+  ASSERT_TRUE(store.Open(folder / "zh.edb"));
+  EXPECT_EQ(store.CheckSignIn("admin", "715"), AccountStore::SignInResult::SignedIn);
+}
+
+// system.ini holds the database password; the other files get the usual permissions.
+TEST(ProgramFolderLayoutTest, SystemSettingsAreReadableByTheirOwnerOnly) {
+  QTemporaryDir dir;
+  const std::filesystem::path folder = dir.path().toStdString();
+  const mode_t previous = ::umask(022);
+  std::string error;
+  const bool laidOut = LayOutProgramFolder(folder, error);
+  ::umask(previous);
+  ASSERT_TRUE(laidOut) << error;
+
+  using std::filesystem::perms;
+  EXPECT_EQ(std::filesystem::status(folder / "date/system.ini").permissions(),
+            perms::owner_read | perms::owner_write);
+  EXPECT_EQ(ReadIniValue(folder / "date/system.ini", "system", "DatabasePassword"), "pastek");
+  for (const char* file : {"zh.edb", "date/date.ini"}) {
+    EXPECT_EQ(std::filesystem::status(folder / file).permissions(),
+              perms::owner_read | perms::owner_write | perms::group_read | perms::others_read)
+        << file;
+  }
 }
 
 TEST(ProgramFolderLayoutTest, KeepsExistingDataAndUsesTheConfiguredPasswords) {

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <QTemporaryDir>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -75,6 +76,51 @@ TEST_F(FilesTest, AtomicWriteKeepsPermissionsOfReplacedFile) {
   ASSERT_TRUE(WriteWholeFileAtomically(file, "new"));
   EXPECT_EQ(fs::status(file).permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST_F(FilesTest, NewFileTakesTheGivenModeOrTheUsualOne) {
+  using fs::perms;
+  const mode_t previous = ::umask(022);
+  const bool usual = WriteWholeFileAtomically(folder_ / "date.ini", "a");
+  const bool ownerOnly =
+      WriteWholeFileAtomically(folder_ / "system.ini", "b", perms::owner_read | perms::owner_write);
+  ::umask(previous);
+  ASSERT_TRUE(usual && ownerOnly);
+  EXPECT_EQ(fs::status(folder_ / "date.ini").permissions(),
+            perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
+  EXPECT_EQ(fs::status(folder_ / "system.ini").permissions(),
+            perms::owner_read | perms::owner_write);
+
+  // The mode is for new files only: a replaced file keeps its own.
+  fs::permissions(folder_ / "date.ini", perms::owner_read | perms::owner_write | perms::group_read);
+  ASSERT_TRUE(WriteWholeFileAtomically(folder_ / "date.ini", "c", perms::owner_read));
+  EXPECT_EQ(fs::status(folder_ / "date.ini").permissions(),
+            perms::owner_read | perms::owner_write | perms::group_read);
+}
+
+// Under the store's lock no writer of that store is midway, so every temporary file of
+// the store is left over from a killed writer; those of other files are not its business.
+TEST_F(FilesTest, StoreWriteRemovesOnlyItsOwnStaleTemporaryFiles) {
+  const fs::path store = folder_ / "zh.edb";
+  for (const char* name : {".zh.edb.tmp-4242-0-77", ".zh.edb.tmp-1-2-3", ".date.ini.tmp-1-2-3",
+                           "zh.edb.tmp-1-2-3", ".zh.edb2.tmp-1-2-3"}) {
+    WriteRaw(folder_ / name, "old copy");
+  }
+  fs::create_directory(folder_ / ".zh.edb.tmp-folder");
+
+  ASSERT_TRUE(WriteStoreFile(store, "new"));
+  EXPECT_EQ(ReadRaw(store), "new");
+  EXPECT_EQ(FolderEntries(), (std::set<std::string>{"zh.edb", ".zh.edb.lock", ".date.ini.tmp-1-2-3",
+                                                    "zh.edb.tmp-1-2-3", ".zh.edb2.tmp-1-2-3",
+                                                    ".zh.edb.tmp-folder"}));
+}
+
+TEST_F(FilesTest, StoreWriteFailsWithoutCreatingFolders) {
+  const fs::path missing = folder_ / "date";
+  EXPECT_FALSE(WriteStoreFile(missing / "system.ini", "x"));
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_FALSE(fs::exists(missing));
+  EXPECT_TRUE(FolderEntries().empty());
 }
 
 TEST_F(FilesTest, AtomicWriteFailsWithoutCreatingFolders) {

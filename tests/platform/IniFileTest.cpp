@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QTemporaryDir>
 #include <filesystem>
@@ -6,6 +9,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/IniFile.h"
 
@@ -83,7 +87,14 @@ const ReadCase kReadCases[] = {
     {"missing key", "[a]\r\nk=1\r\n", "a", "j", ""},
     {"key before any section", "k=0\r\n[a]\r\nx=1\r\n", "a", "k", ""},
     {"key only in another section", "[a]\r\nk=1\r\n[b]\r\nx=2\r\n", "b", "k", ""},
-    {"file not GBK", "[a]\r\nk=1\r\nj=\xFF\xFF\r\n", "a", "k", ""},
+    {"a line not GBK spoils no other key", "[a]\r\nk=1\r\nj=\xFF\xFF\r\nm=2\r\n", "a", "m", "2"},
+    {"a line not GBK reads as missing", "[a]\r\nj=\xFF\xFF\r\n", "a", "j", ""},
+    {"a header not GBK opens no section", "[a]\r\n[b\x81]\r\nk=1\r\n", "a", "k", "1"},
+    {"lone CR line ends", "[date]\rColor=255\rText=x\r", "date", "Text", "x"},
+    {"lone CR ends the value", "[date]\r\nfoo=1\rbar=2\r\n", "date", "foo", "1"},
+    {"key after a lone CR", "[date]\r\nfoo=1\rbar=2\r\n", "date", "bar", "2"},
+    {"mixed line ends", "[date]\nA=1\r\nB=2\rC=3", "date", "C", "3"},
+    {"CR CR LF is two line ends", "[date]\r\r\nA=1\r\n", "date", "A", "1"},
 };
 
 TEST_F(IniFileTest, ReadsValuesExactly) {
@@ -155,6 +166,10 @@ const EditCase kEditCases[] = {
      "[a]\r\nx=1\r\n[b]\r\nk=v\r\n"},
     {"add section to an empty file", "", "foms", "Export file path", "/home/x ",
      "[foms]\r\nExport file path=/home/x \r\n"},
+    {"add key after a last line ending in a lone CR", "[a]\r\nfoo=1\r", "a", "bar", "2",
+     "[a]\r\nfoo=1\rbar=2\r\n"},
+    {"lone CR lines kept", "[a]\rx=1\ry=2\r", "a", "x", "9", "[a]\rx=9\ry=2\r"},
+    {"add section after lone CR lines", "[a]\rx=1\r", "b", "k", "v", "[a]\rx=1\r[b]\r\nk=v\r\n"},
 };
 
 TEST_F(IniFileTest, RewriteChangesOnlyTheKeyLine) {
@@ -165,8 +180,8 @@ TEST_F(IniFileTest, RewriteChangesOnlyTheKeyLine) {
     EXPECT_EQ(ReadRaw(), c.after);
     EXPECT_EQ(ReadIniValue(file_, c.section, c.key), c.value);
   }
-  // No temporary file is left beside the settings.
-  EXPECT_EQ(FolderEntries(), std::set<std::string>{"date.ini"});
+  // No temporary file is left beside the settings, only the lock file of its writers.
+  EXPECT_EQ(FolderEntries(), (std::set<std::string>{"date.ini", ".date.ini.lock"}));
 }
 
 struct RefusedCase {
@@ -196,12 +211,65 @@ TEST_F(IniFileTest, RefusedWriteLeavesFileUntouched) {
   EXPECT_EQ(FolderEntries(), std::set<std::string>{"date.ini"});
 }
 
-TEST_F(IniFileTest, FileThatIsNotGbkIsNeitherReadNorReplaced) {
-  const std::string broken = "[date]\r\nColor=1\r\nText=\xFF\xFE\r\n";
-  WriteRaw(broken);
-  EXPECT_EQ(ReadIniValue(file_, "date", "Color"), "");
-  EXPECT_FALSE(WriteIniValue(file_, "date", "Color", "2"));
-  EXPECT_EQ(ReadRaw(), broken);
+// One spoiled byte on the ip line must not switch registration and the skin off.
+TEST_F(IniFileTest, LineThatIsNotGbkIsSkippedAndKeptByteForByte) {
+  const std::string spoiled =
+      "ip=192.168.1.\xFF"
+      "0";
+  WriteRaw("[date]\r\nColor=1\r\n" + spoiled + "\r\nzc=" + kTrueGbk + "\r\n" + kThemeModeGbk + "=" +
+           kTrueGbk + "\r\n[foms]\r\n" + spoiled);
+  EXPECT_EQ(ReadIniValue(file_, "date", "zc"), "真");
+  EXPECT_EQ(ReadIniValue(file_, "date", "主题模式"), "真");
+  EXPECT_EQ(ReadIniValue(file_, "date", "Color"), "1");
+  EXPECT_EQ(ReadIniValue(file_, "date", "ip"), "");
+
+  ASSERT_TRUE(WriteIniValue(file_, "date", "zc", "假"));
+  ASSERT_TRUE(WriteIniValue(file_, "foms", "Export file path", "/x"));
+  EXPECT_EQ(ReadRaw(), "[date]\r\nColor=1\r\n" + spoiled + "\r\nzc=" + kFalseGbk + "\r\n" +
+                           kThemeModeGbk + "=" + kTrueGbk + "\r\n[foms]\r\n" + spoiled +
+                           "\r\nExport file path=/x\r\n");
+}
+
+TEST_F(IniFileTest, FileThatIsNotARegularFileIsRefusedAtOnce) {
+  ASSERT_EQ(::mkfifo(file_.c_str(), 0600), 0);
+  // Neither call may wait for a writer of the FIFO; a hang fails the test by its timeout.
+  EXPECT_EQ(ReadIniValue(file_, "date", "zc"), "");
+  EXPECT_FALSE(WriteIniValue(file_, "date", "zc", "真"));
+  EXPECT_TRUE(fs::is_fifo(file_));
+}
+
+// Two processes writing keys of one file at once: each write reads the file under the lock
+// and renames its result over it, so every key that was reported written is there.
+TEST_F(IniFileTest, WritersInTwoProcessesLoseNoKey) {
+  constexpr int kKeysPerWriter = 60;
+  ASSERT_TRUE(WriteIniValue(file_, "date", "zc", "真"));
+  std::vector<pid_t> writers;
+  for (const char* name : {"a", "b"}) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int i = 0; i < kKeysPerWriter; ++i) {
+        const std::string key = std::string(name) + std::to_string(i);
+        if (!WriteIniValue(file_, i % 2 ? "date" : "foms", key, "值" + key)) ::_exit(1);
+      }
+      ::_exit(0);
+    }
+    writers.push_back(child);
+  }
+  for (const pid_t writer : writers) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  }
+
+  EXPECT_EQ(ReadIniValue(file_, "date", "zc"), "真");
+  for (const char* name : {"a", "b"}) {
+    for (int i = 0; i < kKeysPerWriter; ++i) {
+      const std::string key = std::string(name) + std::to_string(i);
+      EXPECT_EQ(ReadIniValue(file_, i % 2 ? "date" : "foms", key), "值" + key) << key;
+    }
+  }
+  EXPECT_EQ(FolderEntries(), (std::set<std::string>{"date.ini", ".date.ini.lock"}));
 }
 
 TEST_F(IniFileTest, MissingFolderIsNotCreated) {

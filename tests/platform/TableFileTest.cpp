@@ -1,13 +1,20 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QTemporaryDir>
+#include <QtGlobal>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -41,6 +48,30 @@ std::string Table(const std::vector<std::vector<std::string>>& records) {
   auto bytes = TableFile::NewTableBytes(kFields, records, kStamp);
   EXPECT_TRUE(bytes.has_value());
   return bytes.value_or("");
+}
+
+// Runs `work` in a child process and returns its result, or nullopt when it has not
+// returned within a generous bound: an open that hangs must fail its test, not stop the
+// run.
+std::optional<bool> ResultOfChild(const std::function<bool()>& work) {
+  int result[2];
+  if (::pipe(result) != 0) return std::nullopt;
+  const pid_t child = ::fork();
+  if (child < 0) return std::nullopt;
+  if (child == 0) {
+    ::close(result[0]);
+    const char answer = work() ? '1' : '0';
+    ::_exit(::write(result[1], &answer, 1) == 1 ? 0 : 1);
+  }
+  ::close(result[1]);
+  pollfd waitFor{result[0], POLLIN, 0};
+  char answer = 0;
+  const bool answered = ::poll(&waitFor, 1, 30'000) == 1 && ::read(result[0], &answer, 1) == 1;
+  ::close(result[0]);
+  if (!answered) ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  if (!answered) return std::nullopt;
+  return answer == '1';
 }
 
 std::vector<std::vector<std::string>> AllRecords(TableFile& table) {
@@ -445,11 +476,96 @@ TEST_F(TableFileTest, MalformedFilesAreRefused) {
   }
 }
 
-TEST_F(TableFileTest, MissingFileOrFolderIsRefused) {
+// A header may claim any record length; what it claims is allocated and written by every
+// append, so only the length that the fields laid end to end take is accepted.
+TEST_F(TableFileTest, RecordLengthMustBeWhatItsFieldsTake) {
+  const std::string empty = Table({});
+  auto with = [&](std::vector<std::pair<std::size_t, uint32_t>> changes) {
+    std::string bytes = empty;
+    for (const auto& [at, value] : changes) PutU32(bytes, at, value);
+    return bytes;
+  };
+  constexpr std::size_t kFirst = 116, kSecond = 116 + 72;
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {"4 GiB record length, no records", with({{24, 0xFFFFFFFF}})},
+      {"record longer than its fields", with({{24, 23}})},
+      {"fields overlapping", with({{kSecond + 24, 10}})},
+      {"a gap between the fields", with({{kSecond + 24, 17}, {24, 23}})},
+      {"fields laid end to end over 4 GiB", with({{kFirst + 28, 0x7FFFFFFD},
+                                                  {kSecond + 24, 0x80000001},
+                                                  {kSecond + 28, 0x7FFFFFFD},
+                                                  {24, 0xFFFFFFFE}})},
+      {"fields laid end to end past the longest record",
+       with({{kSecond + 28, TableFile::kMostRecordLength},
+             {24, TableFile::kMostRecordLength + 16}})},
+  };
+  for (const Case& c : cases) {
+    WriteBytes(File(), c.bytes);
+    TableFile table;
+    ASSERT_FALSE(table.Open(File())) << c.what;
+    EXPECT_FALSE(table.AppendRecord()) << c.what;
+    EXPECT_EQ(ReadBytes(File()), c.bytes) << c.what;
+    EXPECT_THAT(table.LastError(), testing::HasSubstr("not a well-formed table file")) << c.what;
+  }
+
+  // The same two fields in the other order, and a record that fills the longest length.
+  WriteBytes(File(), with({{kFirst + 24, 10}, {kSecond + 24, 4}}));
+  EXPECT_TRUE(table_.Open(File()));
+  WriteBytes(File(), with({{kSecond + 28, TableFile::kMostRecordLength - 16},
+                           {24, TableFile::kMostRecordLength}}));
+  ASSERT_TRUE(table_.Open(File()));
+  EXPECT_TRUE(table_.AppendRecord());
+  EXPECT_FALSE(TableFile::NewTableBytes({{"a", TableFile::kMostRecordLength}}, {}, kStamp));
+}
+
+TEST_F(TableFileTest, MissingFileOrFolderIsRefusedWithItsReason) {
   EXPECT_FALSE(table_.Open(Dir() / "missing.edb"));
+  EXPECT_THAT(table_.LastError(), testing::HasSubstr(std::strerror(ENOENT)));
+  EXPECT_THAT(table_.LastError(), testing::HasSubstr("missing.edb"));
   EXPECT_FALSE(table_.Open(Dir()));
+  EXPECT_THAT(table_.LastError(), testing::HasSubstr("not a regular file"));
   EXPECT_FALSE(table_.IsOpen());
   EXPECT_FALSE(fs::exists(Dir() / "missing.edb"));
+}
+
+TEST_F(TableFileTest, FailureIsWrittenToStandardErrorAsAWarning) {
+  static std::vector<std::pair<QtMsgType, QString>> messages;
+  messages.clear();
+  const QtMessageHandler previous =
+      qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        messages.emplace_back(type, text);
+      });
+  EXPECT_FALSE(table_.Open(Dir() / "missing.edb"));
+  qInstallMessageHandler(previous);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].first, QtWarningMsg);
+  EXPECT_EQ(messages[0].second.toStdString(), table_.LastError());
+}
+
+TEST_F(TableFileTest, FileThatIsNotARegularFileIsRefusedAtOnce) {
+  const fs::path fifo = Dir() / "zh.edb";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::optional<bool> opened = ResultOfChild([&] {
+    TableFile table;
+    return table.Open(fifo);
+  });
+  ASSERT_TRUE(opened.has_value()) << "opening a FIFO did not return";
+  EXPECT_FALSE(*opened);
+  EXPECT_TRUE(fs::is_fifo(fifo));
+
+  // Replaced by a FIFO while open: the next read closes the table instead of waiting.
+  TableFile& table = OpenWith({{"a", "1"}});
+  const std::optional<bool> read = ResultOfChild([&] {
+    fs::remove(File());
+    if (::mkfifo(File().c_str(), 0600) != 0) return true;
+    return table.RecordCount() != 0 || table.IsOpen();
+  });
+  ASSERT_TRUE(read.has_value()) << "reading a FIFO did not return";
+  EXPECT_FALSE(*read);
 }
 
 TEST_F(TableFileTest, FailedOpenClosesATableThatWasOpen) {
@@ -568,7 +684,7 @@ TEST_F(TableFileTest, EveryChangeLeavesExactlyTheNewTableAndNoTemporaryFile) {
     TableFile fresh;
     ASSERT_TRUE(fresh.Open(File())) << step.what;
     EXPECT_EQ(AllRecords(fresh), AllRecords(table)) << step.what;
-    EXPECT_EQ(FolderEntries(), std::set<std::string>{"t.edb"}) << step.what;
+    EXPECT_EQ(FolderEntries(), (std::set<std::string>{"t.edb", ".t.edb.lock"})) << step.what;
   }
 }
 
@@ -626,10 +742,110 @@ TEST_F(TableFileTest, WriterKilledMidwayLeavesWholeRecords) {
     if (record[0] != "g0") ++changed;
   }
   EXPECT_EQ(changed, kRecords);  // at least 41 changes went over every record
-  // Only the table and at most one orphaned temporary file of the killed writer remain.
+  // Only the table, its lock file and at most one orphaned temporary file remain, and
+  // the next change clears the orphan.
   std::set<std::string> entries = FolderEntries();
   EXPECT_EQ(entries.count("t.edb"), 1u);
-  EXPECT_LE(entries.size(), 2u);
+  EXPECT_LE(entries.size(), 3u);
+  after.GoFirst();
+  ASSERT_TRUE(after.WriteField("note", "last"));
+  EXPECT_EQ(FolderEntries(), (std::set<std::string>{"t.edb", ".t.edb.lock"}));
+}
+
+// A writer stopped between its temporary file and the rename (here by the file-size limit,
+// in the middle of writing) leaves a copy that only its owner can read, and the next
+// writer of the table removes it.
+TEST_F(TableFileTest, TemporaryFileOfAKilledWriterIsOwnerOnlyAndRemovedByTheNextWriter) {
+  const std::vector<std::vector<std::string>> records(50, {"名字", "note"});
+  WriteBytes(File(), Table(records));
+  const fs::perms tableMode = fs::perms::owner_read | fs::perms::owner_write |
+                              fs::perms::group_read | fs::perms::others_read;
+  fs::permissions(File(), tableMode);
+  auto orphans = [&] {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(Dir())) {
+      if (entry.path().filename().string().starts_with(".t.edb.tmp-")) found.push_back(entry);
+    }
+    return found;
+  };
+
+  for (int writer = 1; writer <= 3; ++writer) {
+    SCOPED_TRACE(writer);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::umask(022);
+      const rlimit noCore{0, 0};
+      ::setrlimit(RLIMIT_CORE, &noCore);
+      TableFile table;
+      if (!table.Open(File())) ::_exit(2);
+      const rlimit halfTheTable{ReadBytes(File()).size() / 2, RLIM_INFINITY};
+      ::signal(SIGXFSZ, SIG_DFL);
+      ::setrlimit(RLIMIT_FSIZE, &halfTheTable);
+      table.GoFirst();
+      table.WriteField("note", "x");
+      ::_exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "status " << status;
+
+    // Only the last killed writer's copy is there: each writer cleared the one before.
+    const std::vector<fs::path> left = orphans();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(fs::status(left[0]).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(ReadBytes(File()), Table(records));
+  }
+
+  TableFile& table = OpenWith(records);
+  table.GoFirst();
+  ASSERT_TRUE(table.WriteField("note", "after"));
+  EXPECT_EQ(FolderEntries(), (std::set<std::string>{"t.edb", ".t.edb.lock"}));
+  EXPECT_EQ(fs::status(File()).permissions(), tableMode);  // the table keeps its own
+}
+
+// Two processes registering at once, each appending a record and then writing its fields
+// (the way registration does): every record that was reported written is in the file,
+// whole.
+TEST_F(TableFileTest, WritersInTwoProcessesLoseNoRecord) {
+  constexpr int kRecordsPerWriter = 100;
+  WriteBytes(File(), Table({{"first", "0"}}));
+  std::vector<pid_t> writers;
+  for (const char* name : {"a", "b"}) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      TableFile table;
+      if (!table.Open(File())) ::_exit(2);
+      for (int i = 0; i < kRecordsPerWriter; ++i) {
+        const std::string tag = name + std::to_string(i);
+        if (!table.AppendRecord() || !table.WriteField("名字", tag) ||
+            !table.WriteField("note", tag)) {
+          ::_exit(3);
+        }
+      }
+      ::_exit(0);
+    }
+    writers.push_back(child);
+  }
+  for (const pid_t writer : writers) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  }
+
+  TableFile after;
+  ASSERT_TRUE(after.Open(File()));
+  std::multiset<std::string> names;
+  for (const auto& record : AllRecords(after)) {
+    EXPECT_EQ(record[0] == "first" ? "0" : record[0], record[1]);
+    names.insert(record[0]);
+  }
+  std::multiset<std::string> expected = {"first"};
+  for (const char* name : {"a", "b"}) {
+    for (int i = 0; i < kRecordsPerWriter; ++i) expected.insert(name + std::to_string(i));
+  }
+  EXPECT_EQ(names, expected) << names.size() << " of " << expected.size() << " records kept";
 }
 
 }  // namespace

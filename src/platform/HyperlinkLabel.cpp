@@ -1,0 +1,15 @@
+#include "platform/HyperlinkLabel.h"
+
+#include <QUrl>
+
+#include "platform/LinkOpener.h"
+#include "platform/WebAddress.h"
+
+HyperlinkLabel::HyperlinkLabel(QWidget* parent) : QLabel(parent) {}
+
+void HyperlinkLabel::SetLinkAddress(const QString& address) { linkAddress_ = address; }
+
+void HyperlinkLabel::OpenHyperlink() const {
+  const QUrl url(linkAddress_);
+  if (IsWebAddress(url)) LinkOpener::Current().OpenLink(url);
+}

@@ -1,0 +1,81 @@
+// The three operations of the menu "功能选项" that change the bin: restoring the shown
+// record, purging the current row and emptying the bin.
+#include "app/Session.h"
+#include "archive/PersonnelDatabase.h"
+#include "archive/RecordForm.h"
+#include "archive/RecordId.h"
+#include "archive/TextTableModel.h"
+#include "platform/Dialogs.h"
+#include "platform/LocalIp.h"
+#include "recycle/RecycleBinWindow.h"
+#include "recycle/RecycledRecordBoxes.h"
+#include "ui_RecycleBinWindow.h"
+
+// The boxes as they stand, with the shown bin row's photo paths; the bin row goes and the
+// restore is logged with it, or nothing is written.
+void RecycleBinWindow::RestoreRecycledRecord() {
+  Dialogs& dialogs = Dialogs::Current();
+  const QString name = ui_->人事名_编辑框->text();
+  bool restored = false;
+  if (shownRecord_) {
+    PersonnelRecord person = shownRecord_->person;
+    ReadFormFields(*this, kRecycledRecordBoxes, person);
+    restored =
+        database_.RestoreRecycled(shownRecord_->person.id, person,
+                                  {LogKind::kRecordRestored, session_.SignedInUser(),
+                                   LocalIpAddress(), name.toStdString(), session_.sessionTime});
+  }
+  if (!restored) {
+    dialogs.ShowMessageBox(QStringLiteral("‘") + name + QStringLiteral("’还原失败，错误代码22"),
+                           BoxStyle::ErrorIcon);
+    return;
+  }
+  dialogs.ShowMessageBox(QStringLiteral("‘") + name + QStringLiteral("’还原成功"),
+                         BoxStyle::InformationIcon);
+  RefreshRecycleList();
+  emit recordRestored();
+}
+
+// Deletes the list's current row and logs that row's own name.
+void RecycleBinWindow::PurgeRecycledRecord() {
+  Dialogs& dialogs = Dialogs::Current();
+  const QModelIndex current = ui_->recycleList->currentIndex();
+  std::optional<int64_t> id;
+  OperationLogEntry entry{LogKind::kRecordPurged, session_.SignedInUser(), session_.localIp, "",
+                          session_.sessionTime};
+  if (current.isValid()) {
+    id = ParseRecordId(recycleModel_->Rows().Cell(current.row(), 0));
+    entry.subject = recycleModel_->Rows().Cell(current.row(), 1);
+  }
+  if (dialogs.ShowMessageBox(QStringLiteral("是否删除？删除后不可恢复！"),
+                             BoxStyle::InformationIcon | BoxStyle::YesNo) != BoxAnswer::Yes) {
+    return;
+  }
+  if (!id || !database_.PurgeRecycled(*id, entry)) {
+    dialogs.ShowMessageBox(QStringLiteral("操作失败,清除时请选择一项被删除资料，错误代码019"),
+                           BoxStyle::Plain);
+    return;
+  }
+  dialogs.ShowMessageBox(QStringLiteral("操作成功"), BoxStyle::InformationIcon);
+  RefreshRecycleList();
+}
+
+void RecycleBinWindow::EmptyRecycleBin() {
+  Dialogs& dialogs = Dialogs::Current();
+  if (dialogs.ShowMessageBox(QStringLiteral("确定清除回收站资料？"),
+                             BoxStyle::QuestionIcon | BoxStyle::YesNo) != BoxAnswer::Yes) {
+    return;
+  }
+  if (!database_.DeleteAllRecycled()) {
+    dialogs.ShowMessageBox(QStringLiteral("执行失败，错误代码20"), BoxStyle::ErrorIcon);
+    return;
+  }
+  dialogs.ShowMessageBox(QStringLiteral("执行成功"), BoxStyle::InformationIcon);
+  RefreshRecycleList();
+  const std::string ip = LocalIpAddress();
+  if (!database_.AddLogEntry({LogKind::kRecycleBinEmptied, session_.SignedInUser(), ip,
+                              "回收站清空", session_.sessionTime})) {
+    dialogs.ShowMessageBox(QStringLiteral("记录添加失败，错误代码21"), BoxStyle::ErrorIcon);
+  }
+  emit binEmptied();
+}

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "accounts/AccountStore.h"
+#include "platform/Files.h"
+#include "support/AccountStoreFiles.h"
+#include "support/TempProgramFolder.h"
+
+namespace {
+
+using Listed = std::pair<int, std::string>;
+
+class AccountRecordsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteAccountStore(File(),
+                      {{"admin", "715", "admin"}, {"clerk", "pw", ""}, {"boss", "top", ""}});
+    ASSERT_TRUE(store_.Open(File()));
+  }
+
+  std::filesystem::path File() const { return folder_ / "zh.edb"; }
+
+  std::vector<Listed> Listing() {
+    std::vector<Listed> listed;
+    for (const auto& [number, account] : store_.ListAccounts())
+      listed.emplace_back(number, account);
+    return listed;
+  }
+
+  std::string Bytes() const { return ReadWholeFile(File()).value_or(""); }
+
+  TempProgramFolder folder_;
+  AccountStore store_;
+};
+
+TEST_F(AccountRecordsTest, ListsAccountsInRecordOrderWithTheirNumbersLeavingDeletedOnesOut) {
+  EXPECT_EQ(Listing(), (std::vector<Listed>{{1, "admin"}, {2, "clerk"}, {3, "boss"}}));
+  EXPECT_TRUE(store_.Table().AtEnd());
+
+  TableFile other;  // a record marked deleted but not yet purged is no account
+  ASSERT_TRUE(other.Open(File()));
+  other.GoToRecord(2);
+  ASSERT_TRUE(other.DeleteRecord());
+  EXPECT_EQ(Listing(), (std::vector<Listed>{{1, "admin"}, {3, "boss"}}));
+  EXPECT_FALSE(store_.AccountExists("clerk"));
+}
+
+TEST_F(AccountRecordsTest, AnAccountExistsOnlyByAnExactNameWhereverTheTableStood) {
+  store_.Table().GoToRecord(4);  // at end: the search still examines every record
+  EXPECT_TRUE(store_.AccountExists("admin"));
+  store_.Table().GoToRecord(3);
+  EXPECT_TRUE(store_.AccountExists("clerk"));
+  for (const char* other : {"Admin", "admin ", "", "cler"}) {
+    EXPECT_FALSE(store_.AccountExists(other)) << other;
+  }
+}
+
+TEST_F(AccountRecordsTest, AppendingWritesTheWholeRecordLastWithAHashedPassword) {
+  ASSERT_TRUE(store_.AppendAccount("张三", "密码1"));
+  const auto accounts = AccountsOnDisk(File());
+  ASSERT_EQ(accounts.size(), 4u);
+  const AccountOnDisk& added = accounts.back();
+  EXPECT_EQ(added.account, "张三");
+  EXPECT_TRUE(AccountStore::IsPasswordHash(added.password));
+  EXPECT_EQ(added.rights, "普通");
+  EXPECT_EQ(added.rememberedAccount, "");
+  EXPECT_FALSE(added.deleted);
+  EXPECT_TRUE(SignsIn(File(), "张三", "密码1"));
+  EXPECT_FALSE(SignsIn(File(), "张三", "密码2"));
+}
+
+TEST_F(AccountRecordsTest, AnAppendThatCannotBeWrittenWholeAddsNothing) {
+  const std::string before = Bytes();
+  EXPECT_FALSE(store_.AppendAccount(std::string(513, 'a'), "pw"));     // longer than its field
+  EXPECT_FALSE(store_.AppendAccount("smile \xF0\x9F\x98\x80", "pw"));  // no GBK form
+  EXPECT_EQ(Bytes(), before);
+  EXPECT_TRUE(store_.AppendAccount(std::string(512, 'a'), "pw"));  // exactly fills it
+  EXPECT_EQ(AccountsOnDisk(File()).size(), 4u);
+}
+
+TEST_F(AccountRecordsTest, ChangingAPasswordReplacesOnlyThatPassword) {
+  ASSERT_TRUE(store_.ChangePassword(2, "clerk", "new"));
+  EXPECT_TRUE(SignsIn(File(), "clerk", "new"));
+  EXPECT_FALSE(SignsIn(File(), "clerk", "pw"));
+  const auto accounts = AccountsOnDisk(File());
+  EXPECT_EQ(accounts[1].account, "clerk");
+  EXPECT_EQ(accounts[0].password, "715");
+  EXPECT_EQ(accounts[2].password, "top");
+}
+
+TEST_F(AccountRecordsTest, ARecordThatNoLongerHoldsTheListedAccountIsLeftAlone) {
+  AccountStore other;  // another program deletes record 1: clerk moves up to record 1
+  ASSERT_TRUE(other.Open(File()));
+  ASSERT_TRUE(other.DeleteAccount(1, "admin"));
+
+  const std::string before = Bytes();
+  EXPECT_FALSE(store_.ChangePassword(2, "clerk", "new"));  // record 2 is boss now
+  EXPECT_FALSE(store_.DeleteAccount(2, "clerk"));
+  EXPECT_FALSE(store_.ChangePassword(9, "clerk", "new"));
+  EXPECT_FALSE(store_.ChangePassword(1, "clerk", ""));
+  EXPECT_EQ(Bytes(), before);
+}
+
+TEST_F(AccountRecordsTest, DeletingPurgesAndNumbersTheRestAgainFromOne) {
+  ASSERT_TRUE(store_.DeleteAccount(1, "admin"));
+  EXPECT_EQ(Listing(), (std::vector<Listed>{{1, "clerk"}, {2, "boss"}}));
+  EXPECT_EQ(store_.RememberedAccount(), "");  // the former record 2's
+  ASSERT_TRUE(store_.DeleteAccount(2, "boss"));
+  ASSERT_TRUE(store_.DeleteAccount(1, "clerk"));
+  EXPECT_TRUE(Listing().empty());
+  EXPECT_EQ(store_.Table().RecordCount(), 0);
+  EXPECT_EQ(store_.CheckSignIn("admin", "715"), AccountStore::SignInResult::NoRecords);
+}
+
+}  // namespace
