@@ -32,4 +32,8 @@ std::string NoticeServer(const std::filesystem::path& programFolder) {
   return Read(programFolder, kNoticeServer);
 }
 
+std::string DepartmentPermissions(const std::filesystem::path& programFolder) {
+  return Read(programFolder, kDepartmentPermissions);
+}
+
 }  // namespace SystemSettings

@@ -55,6 +55,7 @@ MainWindow::MainWindow(Session& session, PersonnelDatabase& database, QWidget* p
   // The designed place: uic keeps only the size of a top-level window.
   move(50, 50);
   SetUpLists();
+  SetUpQuickSearch();
   SetOwnCommandHandlers();
   ConnectMenus();
   ConnectSideMenu();
@@ -91,6 +92,12 @@ void MainWindow::SetOwnCommandHandlers() {
       {RecycleSelectedRecord, &MainWindow::RecycleSelectedRecord},
       {OpenEditRecordWindow, &MainWindow::OpenEditRecordWindow},
       {ClearPersonnelArchive, &MainWindow::ClearPersonnelArchive},
+      {OpenStatisticsWindow, &MainWindow::OpenStatisticsWindow},
+      {OpenDepartmentsWindow, &MainWindow::OpenDepartmentsWindow},
+      {OpenSearchWindow, &MainWindow::OpenSearchWindow},
+      {OpenSearchByIdNumber, &MainWindow::OpenSearchByIdNumber},
+      {OpenSearchByName, &MainWindow::OpenSearchByName},
+      {OpenSearchByGender, &MainWindow::OpenSearchByGender},
       {RefreshRecords, &MainWindow::RefillPersonList},
       {RefreshLog, &MainWindow::RefillOperationLogList},
       {ClearOperationLog, &MainWindow::ClearOperationLog},
@@ -259,12 +266,14 @@ void MainWindow::ShowPersonList() {
   ui_->透明标签1->hide();
   ui_->logList->hide();
   ui_->modeTabs->setCurrentIndex(kStandardPage);
+  SetupQuickSearchFields();
 }
 
 void MainWindow::ShowOperationLogList() {
   ui_->logList->show();
   ui_->personList->hide();
   ui_->modeTabs->setCurrentIndex(kStandardPage);
+  SetupQuickSearchFields();
 }
 
 void MainWindow::PopupRecordMenu(const QPoint& position) {
@@ -279,6 +288,7 @@ void MainWindow::ExitFromMenu() { ExitProgram(0); }
 
 void MainWindow::OpenNewRecordWindow() {
   NewRecordWindow window(session_, database_, this);
+  newRecordWindow_ = &window;
   connect(&window, &NewRecordWindow::continuedAfterSave, this, [this](bool logEntryWritten) {
     RefillPersonList();
     if (logEntryWritten) {
@@ -297,9 +307,11 @@ void MainWindow::OpenEditRecordWindow() {
     editRecordWindow_ = new EditRecordWindow(session_, database_, this);
     connect(editRecordWindow_, &EditRecordWindow::recordSaved, this, &MainWindow::RefillPersonList);
   }
-  editRecordWindow_->show();
-  editRecordWindow_->raise();
-  editRecordWindow_->activateWindow();
+  BringToFront(*editRecordWindow_);
+}
+
+void MainWindow::RefreshNewRecordDepartmentChoices() {
+  if (newRecordWindow_) newRecordWindow_->FillDepartmentChoices();
 }
 
 // --- the two lists ---

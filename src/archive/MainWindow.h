@@ -16,14 +16,19 @@
 #include "archive/PersonDetails.h"
 #include "archive/PersonnelDatabase.h"
 #include "archive/RecordCardFields.h"
+#include "archive/TextTable.h"
 
 namespace Ui {
 class MainWindow;
 }
 
+class DepartmentsWindow;
 class EditRecordWindow;
+class NewRecordWindow;
 class QAction;
 class QPoint;
+class SearchWindow;
+class StatisticsWindow;
 class TextTableModel;
 
 // The window in which the operator works on the archive: the person and log lists on
@@ -106,6 +111,31 @@ class MainWindow : public QMainWindow {
   void OpenNewRecordWindow();
   // Opens the edit window, or brings the open one to the front.
   void OpenEditRecordWindow();
+  // Lets the new-record window's department choices follow a change of the departments
+  // while it is open.
+  void RefreshNewRecordDepartmentChoices();
+
+  // --- the quick search above the lists ---
+  void SetUpQuickSearch();
+  void SetupQuickSearchFields();
+  void RunQuickSearch();
+  void FillPersonListFromQuickSearch(std::optional<PersonColumn> column, const std::string& text);
+  void FillLogListFromQuickSearch(const std::string& text);
+  // Shows the persons whose `column` holds `text`, newest first; no column shows none.
+  void ShowPersonMatches(std::optional<PersonColumn> column, const std::string& text);
+
+  // --- the windows that search, count and keep departments; one of each at most ---
+  void OpenSearchWindow();
+  void OpenSearchByIdNumber();
+  void OpenSearchByName();
+  void OpenSearchByGender();
+  // Opens the search window, or brings the open one to the front; its field is left as
+  // it is.
+  SearchWindow& ShowSearchWindow();
+  void FillPersonListFromSearch(std::optional<PersonColumn> column, const QString& text);
+  void OpenStatisticsWindow();
+  void OpenDepartmentsWindow();
+  static void BringToFront(QWidget& window);
   void ExitFromMenu();
   void PopupRecordMenu(const QPoint& position);
   void PopupRefreshMenu(const QPoint& position);
@@ -137,4 +167,10 @@ class MainWindow : public QMainWindow {
   std::array<std::string, 3> cardPhotoPaths_;
   // The one edit window; it deletes itself when closed.
   QPointer<EditRecordWindow> editRecordWindow_;
+  // The new-record window while it is open.
+  QPointer<NewRecordWindow> newRecordWindow_;
+  // The windows beside this one; each deletes itself when closed.
+  QPointer<SearchWindow> searchWindow_;
+  QPointer<StatisticsWindow> statisticsWindow_;
+  QPointer<DepartmentsWindow> departmentsWindow_;
 };

@@ -68,11 +68,15 @@ void NewRecordWindow::keyPressEvent(QKeyEvent* event) {
 void NewRecordWindow::InitNewRecordWindow() { FillDepartmentChoices(); }
 
 void NewRecordWindow::FillDepartmentChoices() {
+  QComboBox& departments = *ui_->岗位;
+  // The form opens empty, and a refresh keeps what the operator picked or typed.
+  const QString shown = departments.currentText();
+  departments.clear();
   for (const std::string& department : database_.DepartmentNames()) {
-    ui_->岗位->addItem(QString::fromStdString(department));
+    departments.addItem(QString::fromStdString(department));
   }
-  // The form opens empty: no department is chosen until the operator picks or types one.
-  ui_->岗位->setCurrentIndex(-1);
+  departments.setCurrentIndex(-1);
+  departments.setEditText(shown);
 }
 
 void NewRecordWindow::PickHeadPhoto() { PickPhoto(*ui_->编辑框7, *ui_->图片框1, QString()); }

@@ -20,6 +20,9 @@ class NewRecordWindow : public QDialog {
   NewRecordWindow(Session& session, PersonnelDatabase& database, QWidget* parent);
   ~NewRecordWindow() override;
 
+  // Offers the stored departments as choices, keeping what the department box shows.
+  void FillDepartmentChoices();
+
  signals:
   // The operator chose to go on after a save; the form is empty again.
   void continuedAfterSave(bool logEntryWritten);
@@ -31,7 +34,6 @@ class NewRecordWindow : public QDialog {
 
  private:
   void InitNewRecordWindow();
-  void FillDepartmentChoices();
   void PickHeadPhoto();
   void PickIdFrontPhoto();
   void PickIdBackPhoto();

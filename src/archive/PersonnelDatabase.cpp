@@ -92,22 +92,39 @@ TextTable ReadTable(RecordSet rows, int columnCount, int64_t rowsAtMost) {
   return table;
 }
 
-enum class RowOrder { OldestFirst, NewestFirst };
-
-// Every row of `table` in the order of 编号, with `columns` ("编号, ..."), read in one
-// pass; both names are this file's own constants, never typed text.
-// 编号 is never given twice, so the span between its lowest and highest value bounds
-// the number of rows; each end is one look into the key, not a pass over the table.
-TextTable ReadWholeTable(Database& db, const std::string& table, const std::string& columns,
-                         int columnCount, RowOrder order = RowOrder::OldestFirst) {
+// The rows of "SELECT <columns> FROM <table> <condition>", read in one pass; every name
+// and the condition are this file's own constants, never typed text, and every value is
+// bound. 编号 is never given twice, so the span between its lowest and highest value
+// bounds the number of rows; each end is one look into the key, not a pass over the
+// table.
+TextTable ReadRows(Database& db, const std::string& table, const std::string& columns,
+                   int columnCount, const std::string& condition,
+                   const std::vector<SqlValue>& parameters = {}) {
   RecordSet span = db.Query("SELECT (SELECT max(编号) FROM " + table +
                             ") - (SELECT min(编号) FROM " + table + ") + 1 AS span");
   const int64_t rowsAtMost = span.AtEnd() ? 0 : span.Integer("span");
   span.Close();
-  const char* orderBy = order == RowOrder::NewestFirst ? " ORDER BY 编号 DESC" : " ORDER BY 编号";
-  return ReadTable(db.Query("SELECT " + columns + " FROM " + table + orderBy), columnCount,
-                   rowsAtMost);
+  return ReadTable(db.Query("SELECT " + columns + " FROM " + table + " " + condition, parameters),
+                   columnCount, rowsAtMost);
 }
+
+enum class RowOrder { OldestFirst, NewestFirst };
+
+// Every row of `table` in the order of 编号, with `columns` ("编号, ...").
+TextTable ReadWholeTable(Database& db, const std::string& table, const std::string& columns,
+                         int columnCount, RowOrder order = RowOrder::OldestFirst) {
+  return ReadRows(db, table, columns, columnCount,
+                  order == RowOrder::NewestFirst ? "ORDER BY 编号 DESC" : "ORDER BY 编号");
+}
+
+constexpr const char* kPersonListColumns =
+    "编号, 人事名, 性别, 身份, 所属部门, 身份证, 地址, 被记录时间, 操作人, 操作IP";
+constexpr int kPersonListColumnCount = 10;
+constexpr const char* kLogListColumns = "编号, 操作方式, 操作人, 操作IP, 被操作资料, 被操作时间";
+constexpr int kLogListColumnCount = 6;
+
+// A search finds its text anywhere in the column; "%" and "_" in the text stay wildcards.
+std::string ContainsPattern(const std::string& text) { return "%" + text + "%"; }
 
 // A text column read so that a NULL or a blob that another program left in it reads as
 // empty text, like an empty value.
@@ -172,9 +189,23 @@ uint64_t PersonnelDatabase::ChangeStamp() {
 }
 
 TextTable PersonnelDatabase::PersonListRows() {
-  return ReadWholeTable(
-      db_, "全局浏览",
-      "编号, 人事名, 性别, 身份, 所属部门, 身份证, 地址, 被记录时间, 操作人, 操作IP", 10);
+  return ReadWholeTable(db_, "全局浏览", kPersonListColumns, kPersonListColumnCount);
+}
+
+TextTable PersonnelDatabase::SearchPersons(PersonColumn column, const std::string& text) {
+  // The column's name comes from the fixed table of person columns.
+  return ReadRows(db_, "全局浏览", kPersonListColumns, kPersonListColumnCount,
+                  "WHERE " + std::string(ColumnName(column)) + " LIKE ? ORDER BY 编号 DESC",
+                  {ContainsPattern(text)});
+}
+
+PersonnelDatabase::SexCounts PersonnelDatabase::CountPersonsBySex() {
+  RecordSet counts = db_.Query(
+      "SELECT count(CASE WHEN 性别 = ?1 THEN 1 END) AS men, "
+      "count(CASE WHEN 性别 = ?2 THEN 1 END) AS women FROM 全局浏览",
+      {std::string("男"), std::string("女")});
+  if (counts.AtEnd()) return {-1, -1};
+  return {counts.Integer("men"), counts.Integer("women")};
 }
 
 std::optional<PersonnelRecord> PersonnelDatabase::FindPerson(int64_t id) {
@@ -348,8 +379,12 @@ bool PersonnelDatabase::IsPhotoPathInUse(const std::string& path) {
 }
 
 TextTable PersonnelDatabase::OperationLogRows() {
-  return ReadWholeTable(db_, "操作记录", "编号, 操作方式, 操作人, 操作IP, 被操作资料, 被操作时间",
-                        6);
+  return ReadWholeTable(db_, "操作记录", kLogListColumns, kLogListColumnCount);
+}
+
+TextTable PersonnelDatabase::SearchOperationLog(const std::string& text) {
+  return ReadRows(db_, "操作记录", kLogListColumns, kLogListColumnCount,
+                  "WHERE 被操作资料 LIKE ? ORDER BY 编号 DESC", {ContainsPattern(text)});
 }
 
 bool PersonnelDatabase::AddLogEntry(const OperationLogEntry& entry) {
@@ -386,4 +421,48 @@ std::vector<std::string> PersonnelDatabase::DepartmentNames() {
     names.push_back(rows.TextAt(0));
   }
   return names;
+}
+
+TextTable PersonnelDatabase::DepartmentListRows() {
+  return ReadWholeTable(db_, "部门", "编号, 部门名", 2, RowOrder::NewestFirst);
+}
+
+bool PersonnelDatabase::InsertDepartment(const std::string& name) {
+  return db_.Execute("INSERT INTO 部门 (部门名) VALUES (?)", {name}).ok;
+}
+
+bool PersonnelDatabase::RenameDepartment(int64_t id, const std::string& name) {
+  Database::ExecuteResult renamed =
+      db_.Execute("UPDATE 部门 SET 部门名 = ? WHERE 编号 = ?", {name, id});
+  return renamed.ok && renamed.changedRows == 1;
+}
+
+int64_t PersonnelDatabase::CountDepartmentMembers(const std::string& name) {
+  RecordSet count =
+      db_.Query("SELECT count(*) AS members FROM 全局浏览 WHERE 所属部门 = ?", {name});
+  return count.AtEnd() ? -1 : count.Integer("members");
+}
+
+PersonnelDatabase::DepartmentDeletion PersonnelDatabase::DeleteDepartmentWithoutMembers(
+    int64_t id) {
+  using enum DepartmentDeletion::Outcome;
+  if (!db_.BeginTransaction()) return {Failed, -1};
+  RecordSet department = db_.Query("SELECT 部门名 FROM 部门 WHERE 编号 = ?", {id});
+  if (department.AtEnd()) {
+    db_.Rollback();
+    return {Failed, -1};
+  }
+  const std::string name = department.TextAt(0);
+  department.Close();
+  const int64_t members = CountDepartmentMembers(name);
+  if (members != 0) {
+    db_.Rollback();
+    return {members < 0 ? Failed : HasMembers, members};
+  }
+  Database::ExecuteResult removed = db_.Execute("DELETE FROM 部门 WHERE 编号 = ?", {id});
+  if (!removed.ok || removed.changedRows != 1 || !db_.Commit()) {
+    db_.Rollback();
+    return {Failed, members};
+  }
+  return {Deleted, members};
 }

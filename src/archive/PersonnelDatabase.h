@@ -58,6 +58,17 @@ class PersonnelDatabase {
   // Every person in table order: 编号 and the nine list columns 人事名, 性别, 身份,
   // 所属部门, 身份证, 地址, 被记录时间, 操作人, 操作IP.
   TextTable PersonListRows();
+  // The persons whose `column` holds `text` anywhere ("%" and "_" in it are wildcards),
+  // with the columns of PersonListRows, in the reverse of table order: the order in
+  // which the search lists show them.
+  TextTable SearchPersons(PersonColumn column, const std::string& text);
+  // The persons whose 性别 is exactly "男" and exactly "女", counted in one pass; -1 each
+  // when they cannot be counted.
+  struct SexCounts {
+    int64_t men;
+    int64_t women;
+  };
+  SexCounts CountPersonsBySex();
   std::optional<PersonnelRecord> FindPerson(int64_t id);
   bool InsertPerson(const PersonnelRecord& person);
   // Writes every column but 操作人 and 操作IP; the number of rows changed, or -1 when
@@ -95,11 +106,30 @@ class PersonnelDatabase {
   // --- operation log ---
   // Every entry in table order: 编号, 操作方式, 操作人, 操作IP, 被操作资料, 被操作时间.
   TextTable OperationLogRows();
+  // The entries whose 被操作资料 holds `text` anywhere ("%" and "_" are wildcards), with
+  // the columns of OperationLogRows, in the reverse of table order.
+  TextTable SearchOperationLog(const std::string& text);
   bool AddLogEntry(const OperationLogEntry& entry);
   bool ClearOperationLog();
 
   // --- departments ---
   std::vector<std::string> DepartmentNames();
+  // Every department, 编号 and 部门名, in the reverse of table order: the order in which
+  // the departments window lists them.
+  TextTable DepartmentListRows();
+  bool InsertDepartment(const std::string& name);
+  // False also when no department has this 编号.
+  bool RenameDepartment(int64_t id, const std::string& name);
+  // The persons whose 所属部门 is exactly `name`; -1 when they cannot be counted.
+  int64_t CountDepartmentMembers(const std::string& name);
+
+  struct DepartmentDeletion {
+    enum class Outcome { Deleted, HasMembers, Failed } outcome;
+    int64_t members;  // counted at the moment of the delete; -1 when not counted
+  };
+  // Deletes department `id` only if no person carries its name, both decided in one
+  // transaction, so a count taken earlier never lets a department with members go.
+  DepartmentDeletion DeleteDepartmentWithoutMembers(int64_t id);
 
  private:
   // Deletes bin row `id`; false when the statement failed or the row was not there.

@@ -25,7 +25,8 @@ bool WriteSystemSettings(const fs::path& file) {
                        kDefaultDatabasePassword) &&
          WriteIniValue(file, "system", SystemSettings::kAdminPassword, kDefaultAdminPassword) &&
          WriteIniValue(file, "system", SystemSettings::kGuestLogin, kDefaultGuestLogin) &&
-         WriteIniValue(file, "system", SystemSettings::kNoticeServer, "");
+         WriteIniValue(file, "system", SystemSettings::kNoticeServer, "") &&
+         WriteIniValue(file, "system", SystemSettings::kDepartmentPermissions, "");
 }
 
 }  // namespace

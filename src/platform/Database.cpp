@@ -142,6 +142,10 @@ sqlite3* Connect(const std::filesystem::path& file, const std::string& password,
     sqlite3_close_v2(connection);
     return nullptr;
   }
+  // Pages stay decrypted in memory once read (up to this many KiB), so a search that
+  // scans a table on every keystroke decrypts it only once; without it, decryption
+  // costs a whole-table read every time. Memory is taken only as pages are read.
+  sqlite3_exec(connection, "PRAGMA cache_size = -262144", nullptr, nullptr, nullptr);
   return connection;
 }
 

@@ -462,6 +462,9 @@ enum class Effect {
   AskClearLog,
   OpenNewRecord,
   OpenEditRecord,
+  OpenSearch,  // the search window opens and empties the person list
+  OpenStatistics,
+  OpenDepartments,
 };
 
 struct WindowState {
@@ -470,7 +473,7 @@ struct WindowState {
   int personRows, logRows;
   std::vector<int> exitCodes;
   QString modalWindowClass;  // the class of a window opened modally, closed at once
-  int editWindowsShown;
+  QStringList shownWindows;  // the windows on show beside the main window
   bool operator==(const WindowState&) const = default;
 };
 
@@ -478,8 +481,8 @@ void PrintTo(const WindowState& state, std::ostream* out) {
   *out << "{page " << state.page << ", shown " << state.personListShown << state.logListShown
        << state.idleLabelShown << ", rows " << state.personRows << "/" << state.logRows
        << ", exits " << state.exitCodes.size() << ", modal \""
-       << state.modalWindowClass.toStdString() << "\", edit windows " << state.editWindowsShown
-       << "}";
+       << state.modalWindowClass.toStdString() << "\", windows "
+       << state.shownWindows.join(",").toStdString() << "}";
 }
 
 class MainWindowCommandTest : public MainWindowTest {
@@ -493,7 +496,7 @@ class MainWindowCommandTest : public MainWindowTest {
             LogList(window).model()->rowCount(),
             exitCodes,
             modalWindowClass,
-            EditWindowsShown(window)};
+            ShownWindows(window)};
   }
 
   static WindowState Expected(WindowState state, Effect effect) {
@@ -531,7 +534,17 @@ class MainWindowCommandTest : public MainWindowTest {
         state.modalWindowClass = "NewRecordWindow";
         break;
       case Effect::OpenEditRecord:
-        state.editWindowsShown = 1;
+        state.shownWindows = {"EditRecordWindow"};
+        break;
+      case Effect::OpenSearch:
+        state.shownWindows = {"SearchWindow"};
+        state.personRows = 0;
+        break;
+      case Effect::OpenStatistics:
+        state.shownWindows = {"StatisticsWindow"};
+        break;
+      case Effect::OpenDepartments:
+        state.shownWindows = {"DepartmentsWindow"};
         break;
     }
     return state;
@@ -550,11 +563,13 @@ class MainWindowCommandTest : public MainWindowTest {
     }
   }
 
-  static int EditWindowsShown(const MainWindow& window) {
-    int shown = 0;
-    for (const EditRecordWindow* edit : window.findChildren<EditRecordWindow*>()) {
-      shown += edit->isVisible() ? 1 : 0;
+  // The class names of the windows on show beside the main window, sorted.
+  static QStringList ShownWindows(const MainWindow& window) {
+    QStringList shown;
+    for (const QWidget* child : window.findChildren<QWidget*>()) {
+      if (child->isWindow() && child->isVisible()) shown << child->metaObject()->className();
     }
+    shown.sort();
     return shown;
   }
 
@@ -602,7 +617,7 @@ struct MenuItemCase {
 const MenuItemCase kMenuBar[] = {
     {"菜单", "切换用户", Effect::None},
     {"菜单", "-", Effect::None},
-    {"菜单", "档案查询", Effect::None},
+    {"菜单", "档案查询", Effect::OpenSearch},
     {"菜单", "资料导出", Effect::None},
     {"菜单", "-", Effect::None},
     {"菜单", "退出系统", Effect::Exit},
@@ -612,16 +627,16 @@ const MenuItemCase kMenuBar[] = {
     {"档案管理", "档案删除", Effect::RefuseRecycle},
     {"档案管理", "档案修改", Effect::OpenEditRecord},
     {"档案管理", "-", Effect::None},
-    {"档案管理", "人事统计", Effect::None},
+    {"档案管理", "人事统计", Effect::OpenStatistics},
     {"档案管理", "-", Effect::None},
     {"档案管理", "清空人事库", Effect::AskClearArchive},
-    {"部门管理", "新的部门", Effect::None},
-    {"部门管理", "修改部门", Effect::None},
-    {"人事查寻", "身份证查询", Effect::None},
-    {"人事查寻", "人事名查询", Effect::None},
-    {"人事查寻", "性别查询", Effect::None},
+    {"部门管理", "新的部门", Effect::OpenDepartments},
+    {"部门管理", "修改部门", Effect::OpenDepartments},
+    {"人事查寻", "身份证查询", Effect::OpenSearch},
+    {"人事查寻", "人事名查询", Effect::OpenSearch},
+    {"人事查寻", "性别查询", Effect::OpenSearch},
     {"人事查寻", "-", Effect::None},
-    {"人事查寻", "更多查询", Effect::None},
+    {"人事查寻", "更多查询", Effect::OpenSearch},
     {"系统设置", "背景设置", Effect::None},
     {"系统设置", "数据库设置", Effect::None},
     {"系统设置", "配置设置", Effect::None},
@@ -705,12 +720,12 @@ const SideMenuCase kSideMenu[] = {
     {1, 1, "档案删除", Effect::RefuseRecycle},
     {1, 2, "档案修改", Effect::OpenEditRecord},
     {1, 3, "清空人事库", Effect::AskClearArchive},
-    {1, 4, "人事统计", Effect::None},
-    {1, 5, "部门管理", Effect::None},
-    {2, 0, "身份证查询", Effect::None},
-    {2, 1, "人事名查询", Effect::None},
-    {2, 2, "性别查询", Effect::None},
-    {2, 3, "更多查询", Effect::None},
+    {1, 4, "人事统计", Effect::OpenStatistics},
+    {1, 5, "部门管理", Effect::OpenDepartments},
+    {2, 0, "身份证查询", Effect::OpenSearch},
+    {2, 1, "人事名查询", Effect::OpenSearch},
+    {2, 2, "性别查询", Effect::OpenSearch},
+    {2, 3, "更多查询", Effect::OpenSearch},
     {3, 0, "主题设置", Effect::None},
     {3, 1, "数据库设置", Effect::None},
     {3, 2, "配置设置", Effect::None},
@@ -787,7 +802,7 @@ TEST_F(MainWindowCommandTest, TheEditWindowOpensOnceBesideTheMainWindow) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(window->findChildren<EditRecordWindow*>().empty());
   ASSERT_TRUE(ChooseMenuItem(*window, "editRecordAction"));
-  EXPECT_EQ(EditWindowsShown(*window), 1);
+  EXPECT_EQ(ShownWindows(*window), QStringList{"EditRecordWindow"});
 }
 
 // A right click in a shown list pops up its menu at the mouse.

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+#include <QtCharts/QPieSeries>
+#include <QtCharts/QPieSlice>
+
+#include "archive/MainWindowFixture.h"
+#include "archive/SearchWindow.h"
+#include "archive/StatisticsWindow.h"
+
+namespace {
+
+class StatisticsWindowTest : public MainWindowFixture {
+ protected:
+  // Persons of the given sexes, named after their place.
+  void AddPersonsOfSex(const std::vector<std::string>& sexes) {
+    std::vector<PersonnelRecord> persons;
+    for (size_t i = 0; i < sexes.size(); ++i) {
+      persons.push_back(MakePerson("p" + std::to_string(i)));
+      persons.back()[PersonColumn::Sex] = sexes[i];
+    }
+    AddToDatabase(persons);
+  }
+
+  static StatisticsWindow& OpenStatistics(const MainWindow& window) {
+    EXPECT_TRUE(ChooseMenuItem(window, "statisticsAction"));
+    StatisticsWindow* statistics = ShownWindow<StatisticsWindow>();
+    if (!statistics) throw std::runtime_error("no statistics window");
+    return *statistics;
+  }
+
+  struct Shown {
+    QString total, men, women;
+    double maleShare, femaleShare;
+  };
+  static Shown Read(const StatisticsWindow& statistics) {
+    QChart* chart = Control<QChartView>(statistics, "饼形图控件1").chart();
+    auto* series = chart ? qobject_cast<QPieSeries*>(chart->series().value(0)) : nullptr;
+    if (!series || series->count() != 2) throw std::runtime_error("no pie of two items");
+    return {TextOf(statistics, "编辑框1"), TextOf(statistics, "编辑框3"),
+            TextOf(statistics, "编辑框4"), series->slices()[0]->value(),
+            series->slices()[1]->value()};
+  }
+};
+
+TEST_F(StatisticsWindowTest, ShowsTheThreeCountsAndThePieOfTheShares) {
+  AddPersonsOfSex({"男", "女", "女"});
+  auto window = OpenWindow();
+  StatisticsWindow& statistics = OpenStatistics(*window);
+
+  EXPECT_EQ(statistics.windowTitle(), "人事统计");
+  EXPECT_EQ(statistics.size(), QSize(591, 145));
+  const std::pair<const char*, QRect> places[] = {
+      {"编辑框1", {72, 8, 80, 20}},        {"分组框1", {0, 40, 160, 72}},
+      {"编辑框3", {72, 16, 80, 20}},       {"编辑框4", {72, 40, 80, 20}},
+      {"饼形图控件1", {200, 4, 288, 112}},
+  };
+  for (const auto& [control, place] : places) {
+    EXPECT_EQ(Control<QWidget>(statistics, control).geometry(), place) << control;
+  }
+  for (const auto& [label, caption] :
+       {std::pair{"标签1", "成员总计："}, {"标签4", "男性成员："}, {"标签5", "女性成员："}}) {
+    EXPECT_EQ(TextOf(statistics, label), caption);
+  }
+  for (const char* box : {"编辑框1", "编辑框3", "编辑框4"}) {
+    EXPECT_FALSE(Control<QLineEdit>(statistics, box).isEnabled()) << box;
+  }
+  QChart* chart = Control<QChartView>(statistics, "饼形图控件1").chart();
+  EXPECT_EQ(chart->title(), "人员统计图");
+  auto* series = qobject_cast<QPieSeries*>(chart->series().value(0));
+  ASSERT_NE(series, nullptr);
+  EXPECT_EQ(series->slices()[0]->label(), "男性");
+  EXPECT_EQ(series->slices()[1]->label(), "女性");
+
+  // 1/3 and 2/3 reach the chart narrowed to single precision.
+  const Shown shown = Read(statistics);
+  EXPECT_EQ(shown.total, "3");
+  EXPECT_EQ(shown.men, "1");
+  EXPECT_EQ(shown.women, "2");
+  EXPECT_EQ(shown.maleShare, 0.3333333432674408);
+  EXPECT_EQ(shown.femaleShare, 0.6666666865348816);
+}
+
+TEST_F(StatisticsWindowTest, CountsTheListedTotalAndTheSexesOfTheWholeArchive) {
+  AddPersonsOfSex({"男", "女", "男", "", "女男"});
+  auto window = OpenWindow();
+  ASSERT_TRUE(ChooseSideMenuItem(*window, 0, 0));
+  Type(*window, "组合框1", "人事名");
+  Type(*window, "编辑框13", "p1");
+  ASSERT_EQ(PersonList(*window).model()->rowCount(), 1);
+
+  // From the side menu this time. Shares above 1 reach the chart as they are.
+  ASSERT_TRUE(ChooseSideMenuItem(*window, 1, 4));
+  StatisticsWindow* statistics = ShownWindow<StatisticsWindow>();
+  ASSERT_NE(statistics, nullptr);
+  const Shown shown = Read(*statistics);
+  EXPECT_EQ(shown.total, "1");
+  EXPECT_EQ(shown.men, "2");
+  EXPECT_EQ(shown.women, "1");
+  EXPECT_EQ(shown.maleShare, 2.0);
+  EXPECT_EQ(shown.femaleShare, 1.0);
+}
+
+TEST_F(StatisticsWindowTest, AnEmptyListGivesBothSharesZeroAndStillShowsTheCounts) {
+  AddPersonsOfSex({"男", "女", "女"});
+  auto window = OpenWindow();
+  // The search window's opening empties the person list.
+  ASSERT_TRUE(ChooseMenuItem(*window, "moreSearchAction"));
+  ASSERT_EQ(PersonList(*window).model()->rowCount(), 0);
+
+  const Shown shown = Read(OpenStatistics(*window));
+  EXPECT_EQ(shown.total, "0");
+  EXPECT_EQ(shown.men, "1");
+  EXPECT_EQ(shown.women, "2");
+  EXPECT_EQ(shown.maleShare, 0.0);
+  EXPECT_EQ(shown.femaleShare, 0.0);
+}
+
+TEST_F(StatisticsWindowTest, KeepsTheCountsOfItsOpeningWhileItStaysOpen) {
+  AddPersonsOfSex({"男", "女"});
+  auto window = OpenWindow();
+  StatisticsWindow& statistics = OpenStatistics(*window);
+  ASSERT_TRUE(database.InsertPerson(MakePerson("new")));
+  window->RefillPersonList();
+
+  EXPECT_EQ(&OpenStatistics(*window), &statistics);
+  const Shown shown = Read(statistics);
+  EXPECT_EQ(shown.total, "2");
+  EXPECT_EQ(shown.men, "1");
+  EXPECT_EQ(shown.women, "1");
+  EXPECT_EQ(shown.maleShare, 0.5);
+
+  // Closed and opened again, it counts afresh.
+  statistics.close();
+  EXPECT_EQ(Read(OpenStatistics(*window)).total, "3");
+}
+
+}  // namespace
