@@ -86,16 +86,6 @@ inline const CardTextControl kCardTextControls[] = {
     {"IP标签", PersonColumn::OperatorIp, CardControlKind::Label, {304, 586, 160, 18}},
 };
 
-// Every cell of one column of a list, top to bottom.
-inline std::vector<std::string> ListColumn(const QTreeView& list, int column) {
-  std::vector<std::string> cells;
-  const QAbstractItemModel& model = *list.model();
-  for (int row = 0; row < model.rowCount(); ++row) {
-    cells.push_back(model.index(row, column).data().toString().toStdString());
-  }
-  return cells;
-}
-
 class MainWindowFixture : public ::testing::Test {
  public:
   using Row = std::map<std::string, std::string>;

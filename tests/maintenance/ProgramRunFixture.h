@@ -152,12 +152,7 @@ class ProgramRunFixture : public ::testing::Test {
   }
 
   static std::vector<std::string> ListColumn(const MainWindow& main, const char* list, int column) {
-    std::vector<std::string> cells;
-    const QAbstractItemModel& model = *Control<QTreeView>(main, list).model();
-    for (int row = 0; row < model.rowCount(); ++row) {
-      cells.push_back(model.index(row, column).data().toString().toStdString());
-    }
-    return cells;
+    return ::ListColumn(Control<QTreeView>(main, list), column);
   }
 
   static void SelectPerson(const MainWindow& main, int row) {

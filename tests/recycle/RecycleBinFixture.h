@@ -51,16 +51,6 @@ inline PersonnelRecord MakePerson(const std::string& name) {
   return person;
 }
 
-// Every cell of one column of a list, top to bottom.
-inline std::vector<std::string> Cells(const QTreeView& list, int column) {
-  std::vector<std::string> cells;
-  const QAbstractItemModel& model = *list.model();
-  for (int row = 0; row < model.rowCount(); ++row) {
-    cells.push_back(model.index(row, column).data().toString().toStdString());
-  }
-  return cells;
-}
-
 class RecycleBinFixture : public ::testing::Test {
  public:
   using Row = std::map<std::string, std::string>;

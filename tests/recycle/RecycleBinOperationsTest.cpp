@@ -83,9 +83,9 @@ TEST_F(RecycleBinOperationsTest, RestorePutsTheShownRecordBackWithItsPhotosAndLo
   EXPECT_EQ(tables.recycleBin[0].at("人事名"), "乙");
   EXPECT_EQ(tables.log, std::vector<Row>{LogRow("1", "历史还原", "admin", kFreshIp, "甲")});
 
-  EXPECT_EQ(Cells(RecycleList(bin), 1), std::vector<std::string>{"乙"});
-  EXPECT_EQ(Cells(persons, 1), (std::vector<std::string>{"张", "王", "李", "甲"}));
-  EXPECT_EQ(Cells(MainList(window, "logList"), 1), std::vector<std::string>{"历史还原"});
+  EXPECT_EQ(ListColumn(RecycleList(bin), 1), std::vector<std::string>{"乙"});
+  EXPECT_EQ(ListColumn(persons, 1), (std::vector<std::string>{"张", "王", "李", "甲"}));
+  EXPECT_EQ(ListColumn(MainList(window, "logList"), 1), std::vector<std::string>{"历史还原"});
   EXPECT_EQ(TextOf(window, "cardNameBox"), "张");
   // The detail area still shows the restored record.
   EXPECT_EQ(TextOf(bin, "人事名_编辑框"), "甲");
@@ -160,7 +160,7 @@ TEST_F(RecycleBinOperationsTest, RestoreWithNoRecordShownWritesNothing) {
 
   EXPECT_EQ(dialogs.Boxes(), std::vector<Box>{RestoreFailed("")});
   EXPECT_EQ(ReadTables(), before);
-  EXPECT_EQ(Cells(RecycleList(*bin), 1), (std::vector<std::string>{"乙", "甲"}));
+  EXPECT_EQ(ListColumn(RecycleList(*bin), 1), (std::vector<std::string>{"乙", "甲"}));
 }
 
 // A restore whose insert or log entry the database refuses leaves the record in the bin
@@ -188,7 +188,7 @@ TEST_F(RecycleBinOperationsTest, RestoreThatTheDatabaseRefusesWritesNothing) {
 
     EXPECT_EQ(dialogs.Boxes(), std::vector<Box>{RestoreFailed("甲")});
     EXPECT_EQ(ReadTables(), before);
-    EXPECT_EQ(Cells(RecycleList(bin), 1), (std::vector<std::string>{"乙", "甲"}));
+    EXPECT_EQ(ListColumn(RecycleList(bin), 1), (std::vector<std::string>{"乙", "甲"}));
   }
 }
 
@@ -209,7 +209,7 @@ TEST_F(RecycleBinOperationsTest, PurgeDeletesTheCurrentRowAndLogsItsName) {
   EXPECT_EQ(tables.recycleBin[0].at("人事名"), "乙");
   // The purge logs the address taken when the login window started.
   EXPECT_EQ(tables.log, std::vector<Row>{LogRow("1", "历史清除", "admin", kLoginIp, "甲")});
-  EXPECT_EQ(Cells(RecycleList(bin), 1), std::vector<std::string>{"乙"});
+  EXPECT_EQ(ListColumn(RecycleList(bin), 1), std::vector<std::string>{"乙"});
   EXPECT_EQ(TextOf(bin, "人事名_编辑框"), "甲");
   EXPECT_TRUE(PhotosExist(first));
 }
@@ -236,7 +236,7 @@ TEST_P(PurgeRefusalTest, ChangesNothing) {
   RecycleBinWindow& bin = OpenRecycleBin();
   GetParam().prepare(bin, SecondConnection());
   const Tables before = ReadTables();
-  const std::vector<std::string> listed = Cells(RecycleList(bin), 1);
+  const std::vector<std::string> listed = ListColumn(RecycleList(bin), 1);
   dialogs.ExpectBox(GetParam().answer);
   if (GetParam().boxes.size() > 1) dialogs.ExpectBox();
 
@@ -244,7 +244,7 @@ TEST_P(PurgeRefusalTest, ChangesNothing) {
 
   EXPECT_EQ(dialogs.Boxes(), GetParam().boxes);
   EXPECT_EQ(ReadTables(), before);
-  EXPECT_EQ(Cells(RecycleList(bin), 1), listed);
+  EXPECT_EQ(ListColumn(RecycleList(bin), 1), listed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -310,7 +310,7 @@ TEST_P(EmptyBinTest, DeletesEveryRowAndLogsOneEntry) {
   EXPECT_EQ(tables.log,
             std::vector<Row>{LogRow("1", "清空回收站", "admin", kFreshIp, "回收站清空")});
   EXPECT_EQ(RecycleList(bin).model()->rowCount(), 0);
-  EXPECT_EQ(Cells(MainList(*main, "logList"), 4), std::vector<std::string>{"回收站清空"});
+  EXPECT_EQ(ListColumn(MainList(*main, "logList"), 4), std::vector<std::string>{"回收站清空"});
   if (full) {
     EXPECT_TRUE(PhotosExist(first));
     EXPECT_EQ(TextOf(bin, "人事名_编辑框"), "甲");
@@ -340,7 +340,7 @@ TEST_F(RecycleBinOperationsTest, EmptyingAnsweredNoOrRefusedByTheDatabaseChanges
   Choose(bin, "emptyRecycleBinAction");
   EXPECT_EQ(dialogs.Boxes(), (std::vector<Box>{kAskEmpty, kEmptyFailed}));
   EXPECT_EQ(ReadTables(), before);
-  EXPECT_EQ(Cells(RecycleList(bin), 1), (std::vector<std::string>{"乙", "甲"}));
+  EXPECT_EQ(ListColumn(RecycleList(bin), 1), (std::vector<std::string>{"乙", "甲"}));
 }
 
 // The bin is empty although its log entry failed, and the main window's log list is
@@ -365,7 +365,7 @@ TEST_F(RecycleBinOperationsTest, EmptyingWhoseLogEntryFailsShowsCode21) {
   EXPECT_TRUE(tables.recycleBin.empty());
   ASSERT_EQ(tables.log.size(), 1u);
   EXPECT_EQ(RecycleList(bin).model()->rowCount(), 0);
-  EXPECT_EQ(Cells(MainList(*main, "logList"), 4), std::vector<std::string>{"他处"});
+  EXPECT_EQ(ListColumn(MainList(*main, "logList"), 4), std::vector<std::string>{"他处"});
 }
 
 // Recycled from the main window and restored from the bin, a person comes back with every
@@ -379,7 +379,7 @@ TEST_F(RecycleBinOperationsTest, RecycleThenRestoreGivesBackThePerson) {
   dialogs.ExpectBox(BoxAnswer::Yes);
   dialogs.ExpectBox();
   ASSERT_TRUE(ChooseMenuItem(window, "recycleRecordAction"));
-  ASSERT_EQ(Cells(persons, 1), std::vector<std::string>{"吴"});
+  ASSERT_EQ(ListColumn(persons, 1), std::vector<std::string>{"吴"});
 
   ASSERT_TRUE(ChooseSideMenuItem(window, 4, 0));
   RecycleBinWindow* bin = ShownWindow<RecycleBinWindow>();
@@ -392,7 +392,7 @@ TEST_F(RecycleBinOperationsTest, RecycleThenRestoreGivesBackThePerson) {
   ASSERT_EQ(tables.persons.size(), 2u);
   EXPECT_EQ(tables.persons[1], PersonRow("3", person));
   EXPECT_TRUE(tables.recycleBin.empty());
-  ASSERT_EQ(Cells(persons, 1), (std::vector<std::string>{"吴", "周"}));
+  ASSERT_EQ(ListColumn(persons, 1), (std::vector<std::string>{"吴", "周"}));
   persons.setCurrentIndex(persons.model()->index(1, 1));
   ASSERT_TRUE(ChooseMenuItem(window, "showFullRecordAction"));
   EXPECT_EQ(TextOf(window, "cardNameBox"), "周");

@@ -202,13 +202,13 @@ TEST_F(RecycleBinWindowTest, ListShowsEveryBinRowNewestFirstUnderItsFifteenColum
   const std::vector<Row> bin = TableRows("回收站");
   ASSERT_EQ(bin.size(), 2u);
   // The row recycled last stands on top.
-  EXPECT_EQ(Cells(list, 0), (std::vector<std::string>{"2", "1"}));
+  EXPECT_EQ(ListColumn(list, 0), (std::vector<std::string>{"2", "1"}));
   for (int column = 0; column < 15; ++column) {
     std::vector<std::string> expected;
     for (int row : {1, 0}) {
       expected.push_back(kListSources[column] ? bin[row].at(kListSources[column]) : "");
     }
-    EXPECT_EQ(Cells(list, column), expected) << kListColumns[column].first;
+    EXPECT_EQ(ListColumn(list, column), expected) << kListColumns[column].first;
   }
 }
 
@@ -274,11 +274,11 @@ TEST_F(RecycleBinWindowTest, NullAndBlobValuesShowAsEmptyText) {
   RecycleBinWindow& window = OpenRecycleBin();
 
   QTreeView& list = RecycleList(window);
-  EXPECT_EQ(Cells(list, 1), (std::vector<std::string>{"辛", "庚"}));
-  EXPECT_EQ(Cells(list, 2), (std::vector<std::string>{"", ""}));
-  EXPECT_EQ(Cells(list, 3), (std::vector<std::string>{"经理", ""}));
-  EXPECT_EQ(Cells(list, 11), (std::vector<std::string>{"", "10.9.9.9"}));
-  EXPECT_EQ(Cells(list, 14), (std::vector<std::string>{"", ""}));
+  EXPECT_EQ(ListColumn(list, 1), (std::vector<std::string>{"辛", "庚"}));
+  EXPECT_EQ(ListColumn(list, 2), (std::vector<std::string>{"", ""}));
+  EXPECT_EQ(ListColumn(list, 3), (std::vector<std::string>{"经理", ""}));
+  EXPECT_EQ(ListColumn(list, 11), (std::vector<std::string>{"", "10.9.9.9"}));
+  EXPECT_EQ(ListColumn(list, 14), (std::vector<std::string>{"", ""}));
 
   ChooseRow(window, 0);
   EXPECT_EQ(TextOf(window, "人事名_编辑框"), "辛");
@@ -299,10 +299,10 @@ TEST_F(RecycleBinWindowTest, RefreshRereadsTheBinAndKeepsTheDetailArea) {
   RecycleBinWindow& window = OpenRecycleBin();
   ChooseRow(window, 0);
   AddToBin(MakePerson("癸"), "t2");
-  EXPECT_EQ(Cells(RecycleList(window), 1), std::vector<std::string>{"壬"});
+  EXPECT_EQ(ListColumn(RecycleList(window), 1), std::vector<std::string>{"壬"});
 
   Click(window, "按钮1");
-  EXPECT_EQ(Cells(RecycleList(window), 1), (std::vector<std::string>{"癸", "壬"}));
+  EXPECT_EQ(ListColumn(RecycleList(window), 1), (std::vector<std::string>{"癸", "壬"}));
   EXPECT_EQ(TextOf(window, "人事名_编辑框"), "壬");
   // Nor does the list choose a row of its own when it takes the focus again.
   RecycleList(window).setFocus(Qt::TabFocusReason);
@@ -342,7 +342,7 @@ TEST_F(RecycleBinWindowTest, OneWindowOpensFromTheMenuAndTheSideMenu) {
   RecycleBinWindow* second = ShownWindow<RecycleBinWindow>();
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(TextOf(*second, "人事名_编辑框"), "");
-  EXPECT_EQ(Cells(RecycleList(*second), 1), std::vector<std::string>{"子"});
+  EXPECT_EQ(ListColumn(RecycleList(*second), 1), std::vector<std::string>{"子"});
 }
 
 }  // namespace

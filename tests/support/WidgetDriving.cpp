@@ -19,6 +19,15 @@ QString TextOf(const QWidget& form, const char* name) {
   throw std::runtime_error(std::string("no text in control ") + name);
 }
 
+std::vector<std::string> ListColumn(const QAbstractItemView& list, int column) {
+  std::vector<std::string> cells;
+  const QAbstractItemModel& model = *list.model();
+  for (int row = 0; row < model.rowCount(); ++row) {
+    cells.push_back(model.index(row, column).data().toString().toStdString());
+  }
+  return cells;
+}
+
 void Type(const QWidget& form, const char* name, const QString& text) {
   QWidget& control = Control<QWidget>(form, name);
   if (auto* edit = qobject_cast<QLineEdit*>(&control)) {

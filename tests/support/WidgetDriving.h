@@ -2,12 +2,14 @@
 
 // Finding, reading and driving a window's controls by their objectName, as the operator
 // would, and writing the small real pictures that windows show.
+#include <QAbstractItemView>
 #include <QColor>
 #include <QString>
 #include <QWidget>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 // The named control; a missing one throws, which fails the test that asked for it.
 template <typename T>
@@ -19,6 +21,9 @@ T& Control(const QWidget& parent, const char* name) {
 
 // The text an edit box, multi-line box, combo or label shows.
 QString TextOf(const QWidget& form, const char* name);
+
+// Every cell of one column of a list view, top to bottom, as shown.
+std::vector<std::string> ListColumn(const QAbstractItemView& list, int column);
 
 // Replaces the text of an edit box, multi-line box or editable combo.
 void Type(const QWidget& form, const char* name, const QString& text);
