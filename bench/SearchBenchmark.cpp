@@ -57,9 +57,9 @@ void OpenWarm(benchmark::State& state, PersonnelDatabase& database, Read read) {
   benchmark::DoNotOptimize(read());
 }
 
-void BM_ReadPersonSearch(benchmark::State& state) {
-  PersonnelDatabase database;
-  auto search = [&] { return database.SearchPersons(PersonColumn::Name, TextFor(state).after); };
+// Times the bare statement of a search, after one untimed run, and names the rows found.
+template <typename Search>
+void MeasureSearchReads(benchmark::State& state, PersonnelDatabase& database, Search search) {
   OpenWarm(state, database, search);
   int64_t rows = 0;
   for (auto _ : state) {
@@ -69,19 +69,19 @@ void BM_ReadPersonSearch(benchmark::State& state) {
   }
   NameSearch(state, rows);
 }
+
+void BM_ReadPersonSearch(benchmark::State& state) {
+  PersonnelDatabase database;
+  MeasureSearchReads(state, database, [&] {
+    return database.SearchPersons(PersonColumn::Name, TextFor(state).after);
+  });
+}
 BENCHMARK(BM_ReadPersonSearch)->Apply(ArchivesAndTexts);
 
 void BM_ReadLogSearch(benchmark::State& state) {
   PersonnelDatabase database;
-  auto search = [&] { return database.SearchOperationLog(TextFor(state).after); };
-  OpenWarm(state, database, search);
-  int64_t rows = 0;
-  for (auto _ : state) {
-    TextTable found = search();
-    rows = found.RowCount();
-    benchmark::DoNotOptimize(found);
-  }
-  NameSearch(state, rows);
+  MeasureSearchReads(state, database,
+                     [&] { return database.SearchOperationLog(TextFor(state).after); });
 }
 BENCHMARK(BM_ReadLogSearch)->Apply(ArchivesAndTexts);
 
