@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <memory>
 
-#include "accounts/LoginWindow.h"
 #include "app/SystemSettings.h"
 #include "archive/MainWindow.h"
 #include "maintenance/ColourSettingsWindow.h"
@@ -45,31 +44,28 @@ void ConnectPhotoExportButtons(MainWindow& main, ProgramStores& stores) {
 
 }  // namespace
 
-void OpenDatabaseSettingsWindow(ProgramStores& stores, LoginWindow& login, MainWindow* main,
-                                QWidget* parent) {
+void OpenDatabaseSettingsWindow(ProgramStores& stores, QWidget* parent) {
   DatabaseSettingsWindow window(stores.session, parent);
-  QObject::connect(&window, &DatabaseSettingsWindow::accountStoreRebuilt, &login,
-                   &LoginWindow::ReopenAccountStore);
-  if (main) {
-    QObject::connect(&window, &DatabaseSettingsWindow::recordDatabaseRebuilt, main,
-                     [&stores, main] {
-                       const std::filesystem::path& folder = stores.session.programFolder;
-                       stores.database.Open(folder / PersonnelDatabase::kFileName,
-                                            SystemSettings::DatabasePassword(folder));
-                       main->RefillMainLists();
-                     });
-  }
+  QObject::connect(&window, &DatabaseSettingsWindow::accountStoreRebuilt, &stores,
+                   &ProgramStores::accountStoreReplaced);
+  QObject::connect(&window, &DatabaseSettingsWindow::recordDatabaseRebuilt, &stores, [&stores] {
+    const std::filesystem::path& folder = stores.session.programFolder;
+    stores.database.Open(folder / PersonnelDatabase::kFileName,
+                         SystemSettings::DatabasePassword(folder));
+    emit stores.databaseReplaced();
+  });
   window.exec();
 }
 
-void ConnectMaintenanceCommands(MainWindow& main, ProgramStores& stores, LoginWindow& login) {
-  main.SetCommandHandler(MainCommand::OpenDatabaseSettingsWindow, [&main, &stores, &login] {
-    OpenDatabaseSettingsWindow(stores, login, &main, &main);
-  });
-  main.SetCommandHandler(MainCommand::ClearDatabase, [&main, &stores] {
-    if (!ClearDatabase(stores.database)) return;
+void ConnectMaintenanceCommands(MainWindow& main, ProgramStores& stores) {
+  QObject::connect(&stores, &ProgramStores::databaseReplaced, &main, [&main] {
     main.RefillPersonList();
     main.RefillOperationLogList();
+  });
+  main.SetCommandHandler(MainCommand::OpenDatabaseSettingsWindow,
+                         [&main, &stores] { OpenDatabaseSettingsWindow(stores, &main); });
+  main.SetCommandHandler(MainCommand::ClearDatabase, [&main, &stores] {
+    if (ClearDatabase(stores.database)) emit stores.databaseReplaced();
   });
   main.SetCommandHandler(MainCommand::OpenExportProgressWindow,
                          [&main, &stores] { OpenExportProgressWindow(main, stores); });

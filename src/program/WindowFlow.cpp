@@ -28,7 +28,8 @@ void WindowFlow::Start() {
   connect(login, &LoginWindow::registrationRequested, this, &WindowFlow::OpenRegistrationFromLogin);
   // Without an account store nobody can sign in: the operator may rebuild it.
   connect(login, &LoginWindow::accountStoreUnavailable, this,
-          [this, login] { OpenDatabaseSettingsWindow(stores_, *login, main_, login); });
+          [this, login] { OpenDatabaseSettingsWindow(stores_, login); });
+  connect(&stores_, &ProgramStores::accountStoreReplaced, login, &LoginWindow::ReopenAccountStore);
 }
 
 void WindowFlow::OpenRegistrationFromLogin() {
@@ -52,7 +53,7 @@ void WindowFlow::OpenMainWindow() {
   main_ = new MainWindow(stores_.session, stores_.database);
   ConnectAccountCommands(*main_, stores_, [this] { SwitchUser(); });
   ConnectRecycleBinCommands(*main_, stores_);
-  ConnectMaintenanceCommands(*main_, stores_, *login_);
+  ConnectMaintenanceCommands(*main_, stores_);
   ConnectNoticeCommands(*main_, stores_);
   // While the main window is open the login window takes no input, also after a guest
   // entry, where it stays visible.
