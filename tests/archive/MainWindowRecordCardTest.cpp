@@ -42,7 +42,7 @@ class MainWindowRecordCardTest : public MainWindowFixture {
       EXPECT_EQ(CardText(window, card), person[card.column]) << card.control;
     }
     for (int photo = 0; photo < 3; ++photo) {
-      EXPECT_EQ(window.CardPhotoPath(kPhotos[photo]), person[kPhotoColumns[photo]]);
+      EXPECT_EQ(window.Card().PhotoPath(kPhotos[photo]), person[kPhotoColumns[photo]]);
     }
   }
 
