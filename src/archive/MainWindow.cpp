@@ -52,6 +52,7 @@ MainWindow::MainWindow(Session& session, PersonnelDatabase& database, QWidget* p
       personModel_(new TextTableModel(ListHeaders(kPersonListColumns), this)),
       logModel_(new TextTableModel(ListHeaders(kLogListColumns), this)) {
   ui_->setupUi(this);
+  card_ = new RecordCard(*ui_, database_, this);
   // The designed place: uic keeps only the size of a top-level window.
   move(50, 50);
   SetUpLists();
@@ -303,11 +304,11 @@ void MainWindow::OpenNewRecordWindow() {
 }
 
 void MainWindow::OpenEditRecordWindow() {
-  if (!editRecordWindow_) {
-    editRecordWindow_ = new EditRecordWindow(session_, database_, this);
-    connect(editRecordWindow_, &EditRecordWindow::recordSaved, this, &MainWindow::RefillPersonList);
-  }
-  BringToFront(*editRecordWindow_);
+  editRecordWindow_.Show([this] {
+    auto* window = new EditRecordWindow(session_, database_, this);
+    connect(window, &EditRecordWindow::recordSaved, this, &MainWindow::RefillPersonList);
+    return window;
+  });
 }
 
 void MainWindow::RefreshNewRecordDepartmentChoices() {
@@ -363,8 +364,6 @@ void MainWindow::ClearOperationLog() {
 
 // --- the record card ---
 
-QWidget& MainWindow::RecordCard() { return *ui_->recordCard; }
-
 bool MainWindow::ShowsFullRecordPage() const { return ui_->modeTabs->currentIndex() == kFullPage; }
 
 void MainWindow::ShowFullRecord() {
@@ -373,18 +372,6 @@ void MainWindow::ShowFullRecord() {
 }
 
 void MainWindow::FillRecordCard() {
-  const std::optional<int64_t> id = ParseRecordId(selectedRecordId_);
-  if (!id) return;
-  const std::optional<PersonnelRecord> person = database_.FindPerson(*id);
-  if (!person) return;
-  ShowFormFields(*ui_->recordCard, kRecordCardBoxes, *person);
-  ShowFormFields(*ui_->recordCard, kRecordCardLabels, *person);
-  for (size_t photo = 0; photo < kRecordCardPhotos.size(); ++photo) {
-    cardPhotoPaths_[photo] = (*person)[kRecordCardPhotos[photo].column];
-  }
-  cardRecordId_ = selectedRecordId_;
-  for (size_t photo = 0; photo < kRecordCardPhotos.size(); ++photo) {
-    auto* picture = ui_->recordCard->findChild<QLabel*>(kRecordCardPhotos[photo].control);
-    ShowPhotoPreview(*picture, QString::fromStdString(cardPhotoPaths_[photo]));
-  }
+  // No person selected or no such person: the card keeps what it shows.
+  if (const std::optional<int64_t> id = ParseRecordId(selectedRecordId_)) card_->Fill(*id);
 }

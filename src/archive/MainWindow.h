@@ -15,8 +15,9 @@
 #include "archive/MainCommand.h"
 #include "archive/PersonDetails.h"
 #include "archive/PersonnelDatabase.h"
-#include "archive/RecordCardFields.h"
+#include "archive/RecordCard.h"
 #include "archive/TextTable.h"
+#include "platform/OneWindow.h"
 
 namespace Ui {
 class MainWindow;
@@ -64,14 +65,11 @@ class MainWindow : public QMainWindow {
   void FillRecordCard();
   // The details that activating a person row (double click, Enter) read last.
   const PersonDetails& SelectedRecordBuffer() const { return selectedRecordBuffer_; }
-  // The photo file the card shows in a picture box: what a photo export copies.
-  const std::string& CardPhotoPath(CardPhoto photo) const {
-    return cardPhotoPaths_[static_cast<int>(photo)];
-  }
 
   // --- what the exports of the record card read ---
-  // The card itself: the export takes its picture and finds its photo-export group.
-  QWidget& RecordCard();
+  // The card on page "完整模式": its contents, its picture and its photo-export group.
+  RecordCard& Card() { return *card_; }
+  const RecordCard& Card() const { return *card_; }
   // True while page "完整模式" is shown: the card export runs only from there.
   bool ShowsFullRecordPage() const;
 
@@ -135,7 +133,6 @@ class MainWindow : public QMainWindow {
   void FillPersonListFromSearch(std::optional<PersonColumn> column, const QString& text);
   void OpenStatisticsWindow();
   void OpenDepartmentsWindow();
-  static void BringToFront(QWidget& window);
   void ExitFromMenu();
   void PopupRecordMenu(const QPoint& position);
   void PopupRefreshMenu(const QPoint& position);
@@ -163,14 +160,13 @@ class MainWindow : public QMainWindow {
 
   std::string selectedRecordId_;
   PersonDetails selectedRecordBuffer_;
-  std::string cardRecordId_;
-  std::array<std::string, 3> cardPhotoPaths_;
+  RecordCard* card_;
   // The one edit window; it deletes itself when closed.
-  QPointer<EditRecordWindow> editRecordWindow_;
+  OneWindow<EditRecordWindow> editRecordWindow_;
   // The new-record window while it is open.
   QPointer<NewRecordWindow> newRecordWindow_;
   // The windows beside this one; each deletes itself when closed.
-  QPointer<SearchWindow> searchWindow_;
-  QPointer<StatisticsWindow> statisticsWindow_;
-  QPointer<DepartmentsWindow> departmentsWindow_;
+  OneWindow<SearchWindow> searchWindow_;
+  OneWindow<StatisticsWindow> statisticsWindow_;
+  OneWindow<DepartmentsWindow> departmentsWindow_;
 };

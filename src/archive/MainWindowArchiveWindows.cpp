@@ -7,33 +7,15 @@
 #include "archive/StatisticsWindow.h"
 #include "archive/TextTableModel.h"
 
-namespace {
-
-// A closed window counts as gone: it deletes itself only once the events have run.
-template <typename Window>
-bool IsOpen(const QPointer<Window>& window) {
-  return window && !window->isHidden();
-}
-
-}  // namespace
-
-void MainWindow::BringToFront(QWidget& window) {
-  window.show();
-  window.raise();
-  window.activateWindow();
-}
-
 SearchWindow& MainWindow::ShowSearchWindow() {
-  if (!IsOpen(searchWindow_)) {
-    searchWindow_ = new SearchWindow(this);
-    connect(searchWindow_, &SearchWindow::searchChanged, this,
-            &MainWindow::FillPersonListFromSearch);
-    connect(searchWindow_, &SearchWindow::closing, this, &MainWindow::RefillPersonList);
+  return searchWindow_.Show([this] {
+    auto* window = new SearchWindow(this);
+    connect(window, &SearchWindow::searchChanged, this, &MainWindow::FillPersonListFromSearch);
+    connect(window, &SearchWindow::closing, this, &MainWindow::RefillPersonList);
     // The person list stays empty from the opening until the first search.
     ShowPersonMatches(std::nullopt, {});
-  }
-  BringToFront(*searchWindow_);
-  return *searchWindow_;
+    return window;
+  });
 }
 
 void MainWindow::OpenSearchWindow() { ShowSearchWindow(); }
@@ -52,17 +34,15 @@ void MainWindow::FillPersonListFromSearch(std::optional<PersonColumn> column, co
 
 void MainWindow::OpenStatisticsWindow() {
   // The total is what the person list shows now, a search result included.
-  if (!IsOpen(statisticsWindow_)) {
-    statisticsWindow_ = new StatisticsWindow(database_, personModel_->rowCount(), this);
-  }
-  BringToFront(*statisticsWindow_);
+  statisticsWindow_.Show(
+      [this] { return new StatisticsWindow(database_, personModel_->rowCount(), this); });
 }
 
 void MainWindow::OpenDepartmentsWindow() {
-  if (!IsOpen(departmentsWindow_)) {
-    departmentsWindow_ = new DepartmentsWindow(session_, database_, this);
-    connect(departmentsWindow_, &DepartmentsWindow::departmentsChanged, this,
+  departmentsWindow_.Show([this] {
+    auto* window = new DepartmentsWindow(session_, database_, this);
+    connect(window, &DepartmentsWindow::departmentsChanged, this,
             &MainWindow::RefreshNewRecordDepartmentChoices);
-  }
-  BringToFront(*departmentsWindow_);
+    return window;
+  });
 }

@@ -43,14 +43,14 @@ std::optional<MainWindow::RecycleSource> MainWindow::RecycleSourceFromList() {
 
 // The card as it stands, typed changes included; the copy is signed by whoever deletes.
 std::optional<MainWindow::RecycleSource> MainWindow::RecycleSourceFromCard() const {
-  const std::optional<int64_t> id = ParseRecordId(cardRecordId_);
-  if (!id) return std::nullopt;
-  RecycleSource source{*id, {}, ui_->cardNameBox->text().toStdString()};
-  ReadFormFields(*ui_->recordCard, kRecordCardBoxes, source.person);
+  const std::optional<RecordCard::ShownRecord>& shown = card_->Shown();
+  if (!shown) return std::nullopt;
+  RecycleSource source{shown->recordId, {}, card_->PersonName().toStdString()};
+  card_->ReadBoxes(source.person);
   source.person[PersonColumn::Operator] = session_.SignedInUser();
   source.person[PersonColumn::OperatorIp] = session_.localIp;
-  for (size_t photo = 0; photo < kRecordCardPhotos.size(); ++photo) {
-    source.person[kRecordCardPhotos[photo].column] = cardPhotoPaths_[photo];
+  for (const FormField& photo : kRecordCardPhotos) {
+    source.person[photo.column] = shown->person[photo.column];
   }
   return source;
 }

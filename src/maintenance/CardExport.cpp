@@ -3,14 +3,12 @@
 #include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
-#include <QWidget>
 
+#include "archive/RecordCard.h"
 #include "platform/Files.h"
 
-std::optional<std::string> CardPictureAsJpeg(QWidget& card) {
-  QImage picture(kCardPictureWidth, kCardPictureHeight, QImage::Format_RGB32);
-  picture.fill(card.palette().window().color());
-  card.render(&picture);
+std::optional<std::string> CardPictureAsJpeg(RecordCard& card) {
+  const QImage picture = card.Picture(QSize(kCardPictureWidth, kCardPictureHeight));
   QBuffer bytes;
   bytes.open(QIODevice::WriteOnly);
   QImageWriter writer(&bytes, "JPEG");

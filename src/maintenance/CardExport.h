@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-class QWidget;
+class RecordCard;
 
 // The record card's own size: its picture is taken at exactly this size.
 inline constexpr int kCardPictureWidth = 856;
@@ -13,7 +13,7 @@ inline constexpr int kCardPictureHeight = 616;
 
 // The card drawn as it stands, 856 × 616, as JPEG bytes; nullopt when it cannot be encoded.
 // The card draws itself, so a window standing over it on the screen does not show.
-std::optional<std::string> CardPictureAsJpeg(QWidget& card);
+std::optional<std::string> CardPictureAsJpeg(RecordCard& card);
 
 // The file a record card is exported to: "<export folder>/<name>.jpg", or, with no export
 // folder set, "Gdocumentation/<name>.jpg" in the program folder. A relative export folder

@@ -1,9 +1,9 @@
 #include "maintenance/ExportProgressWindow.h"
 
-#include <QLineEdit>
 #include <QTimer>
 
 #include "app/ExportSettingsFile.h"
+#include "archive/RecordCard.h"
 #include "maintenance/CardExport.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
@@ -14,11 +14,11 @@ constexpr int kDone = 100;
 constexpr int kStepIntervalMs = 50;
 }  // namespace
 
-ExportProgressWindow::ExportProgressWindow(const Session& session, QWidget& recordCard,
+ExportProgressWindow::ExportProgressWindow(const Session& session, RecordCard& card,
                                            QWidget* parent)
     : QDialog(parent),
       session_(session),
-      recordCard_(recordCard),
+      card_(card),
       ui_(std::make_unique<Ui::ExportProgressWindow>()),
       timer_(new QTimer(this)) {
   ui_->setupUi(this);
@@ -56,10 +56,9 @@ void ExportProgressWindow::FinishExport() {
     dialogs.ShowMessageBox(QStringLiteral("您没有设置默认导出路径，请在系统设置—其他设置中设置"),
                            BoxStyle::Plain);
   }
-  const auto* nameBox = recordCard_.findChild<QLineEdit*>(QStringLiteral("cardNameBox"));
   const std::filesystem::path target =
-      CardExportFile(session_.programFolder, exportFolder_, nameBox ? nameBox->text() : QString());
-  const std::optional<std::string> picture = CardPictureAsJpeg(recordCard_);
+      CardExportFile(session_.programFolder, exportFolder_, card_.PersonName());
+  const std::optional<std::string> picture = CardPictureAsJpeg(card_);
   if (picture && WriteWholeFileAtomically(target, *picture)) {
     dialogs.ShowMessageBox(QStringLiteral("文件导出成功"), BoxStyle::InformationIcon);
   } else {

@@ -1,21 +1,21 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "app/Session.h"
 
-class QWidget;
+// The photo export of the record card ("完成导出" of its group "高级"): copies the photos
+// the card shows into the folder the operator chose last, named after the person.
 
-// The photo-export group "高级" of the record card: the operator chooses a folder, then
-// copies the three photos the card shows into it, named after the person on the card.
+// The card's three places (head, ID-card front, back) in this order: the photo file
+// each shows, or nothing where it shows no picture.
+using ShownPhotoFiles = std::array<std::optional<std::string>, 3>;
 
-// "选择保存路径": asks for the folder; a cancel leaves none chosen.
-void ChoosePictureExportFolder(Session& session, QWidget& recordCard);
-
-// "完成导出": writes "<name>1.jpg", "<name>2.jpg" and "<name>3.jpg" into the folder chosen
-// last, each a byte copy of the photo file the card shows in that place (head, ID-card
-// front, back), named after the name on the card now. Nothing is written without a
-// chosen folder, and no file for a place that shows no picture.
-void ExportRecordPhotos(const Session& session, const QWidget& recordCard,
-                        const std::array<std::string, 3>& cardPhotoPaths);
+// Writes "<name>1.jpg", "<name>2.jpg" and "<name>3.jpg" into `session.photoExportFolder`
+// (relative to the program folder), each a byte copy of the photo file of that place.
+// Nothing is written without a chosen folder, and no file for a place without a picture.
+// Nothing is reported to the operator.
+void ExportRecordPhotos(const Session& session, const std::string& personName,
+                        const ShownPhotoFiles& photos);

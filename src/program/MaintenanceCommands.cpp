@@ -1,8 +1,5 @@
 #include "program/MaintenanceCommands.h"
 
-#include <QGroupBox>
-#include <QPointer>
-#include <QPushButton>
 #include <memory>
 
 #include "app/SystemSettings.h"
@@ -14,7 +11,9 @@
 #include "maintenance/GeneralSettingsWindow.h"
 #include "maintenance/OtherSettingsWindow.h"
 #include "maintenance/PhotoExport.h"
+#include "maintenance/PhotoExportFolder.h"
 #include "platform/Dialogs.h"
+#include "platform/OneWindow.h"
 
 namespace {
 
@@ -24,21 +23,20 @@ void OpenExportProgressWindow(MainWindow& main, ProgramStores& stores) {
                                       BoxStyle::InformationIcon);
     return;
   }
-  ExportProgressWindow window(stores.session, main.RecordCard(), &main);
+  ExportProgressWindow window(stores.session, main.Card(), &main);
   window.exec();
 }
 
 void ConnectPhotoExportButtons(MainWindow& main, ProgramStores& stores) {
-  QWidget& card = main.RecordCard();
-  auto* group = card.findChild<QGroupBox*>(QStringLiteral("分组框4"));
-  auto* chooseFolder = group->findChild<QPushButton*>(QStringLiteral("按钮1"));
-  auto* exportPhotos = group->findChild<QPushButton*>(QStringLiteral("按钮2"));
-  QObject::connect(chooseFolder, &QPushButton::clicked, &main,
+  RecordCard& card = main.Card();
+  QObject::connect(&card, &RecordCard::photoExportFolderRequested, &main,
                    [&stores, &card] { ChoosePictureExportFolder(stores.session, card); });
-  QObject::connect(exportPhotos, &QPushButton::clicked, &main, [&main, &stores, &card] {
-    ExportRecordPhotos(stores.session, card,
-                       {main.CardPhotoPath(CardPhoto::Head), main.CardPhotoPath(CardPhoto::IdFront),
-                        main.CardPhotoPath(CardPhoto::IdBack)});
+  QObject::connect(&card, &RecordCard::photoExportRequested, &main, [&stores, &card] {
+    ShownPhotoFiles photos;
+    for (CardPhoto place : {CardPhoto::Head, CardPhoto::IdFront, CardPhoto::IdBack}) {
+      if (card.ShowsPicture(place)) photos[static_cast<size_t>(place)] = card.PhotoPath(place);
+    }
+    ExportRecordPhotos(stores.session, card.PersonName().toStdString(), photos);
   });
 }
 
@@ -78,15 +76,13 @@ void ConnectMaintenanceCommands(MainWindow& main, ProgramStores& stores) {
     window.exec();
   });
   // Not modal: the main window stays usable beside it, so it has one instance.
-  auto general = std::make_shared<QPointer<GeneralSettingsWindow>>();
+  auto general = std::make_shared<OneWindow<GeneralSettingsWindow>>();
   main.SetCommandHandler(MainCommand::OpenGeneralSettingsWindow, [&main, general] {
-    if (!*general) {
-      *general = new GeneralSettingsWindow(&main);
-      (*general)->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    (*general)->show();
-    (*general)->raise();
-    (*general)->activateWindow();
+    general->Show([&main] {
+      auto* window = new GeneralSettingsWindow(&main);
+      window->setAttribute(Qt::WA_DeleteOnClose);
+      return window;
+    });
   });
   ConnectPhotoExportButtons(main, stores);
 }

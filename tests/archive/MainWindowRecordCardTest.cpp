@@ -42,7 +42,7 @@ class MainWindowRecordCardTest : public MainWindowFixture {
       EXPECT_EQ(CardText(window, card), person[card.column]) << card.control;
     }
     for (int photo = 0; photo < 3; ++photo) {
-      EXPECT_EQ(window.CardPhotoPath(kPhotos[photo]), person[kPhotoColumns[photo]]);
+      EXPECT_EQ(window.Card().PhotoPath(kPhotos[photo]), person[kPhotoColumns[photo]]);
     }
   }
 
@@ -133,6 +133,33 @@ TEST_F(MainWindowRecordCardTest, AFillReplacesTypedTextAndOnlyAFillChangesTheCar
   SelectPersonRow(*window, 0);
   window->FillRecordCard();
   ExpectCardShows(*window, first);
+}
+
+// What the card offers other windows: the record it was filled from, as read then, and an
+// emptying that leaves no record, text or picture behind.
+TEST_F(MainWindowRecordCardTest, TheCardKeepsTheRecordItShowsUntilItIsCleared) {
+  const PersonnelRecord second = PersonWithPictures("乙");
+  AddToDatabase({MakePerson("甲"), second});
+  auto window = OpenWindow();
+  EXPECT_FALSE(window->Card().Shown());
+  SelectPersonRow(*window, 1);
+  ASSERT_TRUE(ChooseMenuItem(*window, "showFullRecordAction"));
+  TypeIntoCard(*window, kCardTextControls[0], "typed");
+
+  const std::optional<RecordCard::ShownRecord>& shown = window->Card().Shown();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->recordId, 2);
+  EXPECT_EQ(shown->person.values, second.values) << "as read, not as typed since";
+  EXPECT_EQ(window->Card().PersonName(), "typed");
+  for (CardPhoto photo : kPhotos) EXPECT_TRUE(window->Card().ShowsPicture(photo));
+
+  window->Card().Clear();
+  EXPECT_FALSE(window->Card().Shown());
+  ExpectCardShows(*window, PersonnelRecord{});
+  for (int photo = 0; photo < 3; ++photo) {
+    EXPECT_TRUE(PictureShown(*window, photo).isNull());
+    EXPECT_FALSE(window->Card().ShowsPicture(kPhotos[photo]));
+  }
 }
 
 TEST_F(MainWindowRecordCardTest, WithNothingSelectedThePageSwitchesAndTheCardStaysEmpty) {
