@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -31,6 +32,8 @@ struct UnscriptedCase {
   std::function<QString()> show;  // shows the box, returns its answer as text
   QString answer;
 };
+
+void PrintTo(const UnscriptedCase& c, std::ostream* out) { *out << c.what; }
 
 class UnscriptedDialogsTest : public ::testing::TestWithParam<UnscriptedCase> {};
 

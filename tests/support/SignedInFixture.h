@@ -23,6 +23,13 @@
 #include "support/TempProgramFolder.h"
 
 class SignedInFixture : public ::testing::Test {
+ public:
+  // The login window, shown or hidden.
+  static LoginWindow* Login();
+
+  // Signs in through the login window's controls; the main window that opened, or nullptr.
+  static MainWindow* SignIn(const QString& account, const QString& password);
+
  protected:
   SignedInFixture();
   ~SignedInFixture() override;
@@ -34,12 +41,6 @@ class SignedInFixture : public ::testing::Test {
 
   // Starts the run: the login window shows itself.
   void StartProgram();
-
-  // The login window, shown or hidden.
-  static LoginWindow* Login();
-
-  // Signs in through the login window's controls; the main window that opened, or nullptr.
-  static MainWindow* SignIn(const QString& account, const QString& password);
 
   // Starts the program and signs in as the administrator; `main` is the main window.
   MainWindow& StartAndSignIn();
