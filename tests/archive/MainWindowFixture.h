@@ -1,7 +1,7 @@
 #pragma once
 
 // What the main-window tests share: a program folder with a real database, scripted
-// dialogs, a fixed clock and address, a recorded program exit, and readers for what the
+// dialogs, a fixed world (date, address, recorded program exit), and readers for what the
 // window shows and what the database file holds.
 #include <gtest/gtest.h>
 
@@ -21,22 +21,14 @@
 #include "platform/Database.h"
 #include "platform/LocalIp.h"
 #include "platform/ProgramExit.h"
+#include "support/DatabaseRows.h"
+#include "support/FixedWorld.h"
 #include "support/OperatorActions.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempProgramFolder.h"
 #include "support/WidgetDriving.h"
 
-inline constexpr const char* kSessionDate = "2026-03-14";
-
-// A person whose every column holds its own text: "<name>·<column>".
-inline PersonnelRecord MakePerson(const std::string& name) {
-  PersonnelRecord person;
-  for (int column = 0; column < kPersonColumnCount; ++column) {
-    person.values[column] = name + "·" + kPersonColumns[column].name;
-  }
-  person[PersonColumn::Name] = name;
-  return person;
-}
+inline constexpr const char* kSessionDate = FixedWorld::kDate;
 
 inline OperationLogEntry MakeLogEntry(const std::string& subject) {
   return {LogKind::kRecordAdded, "admin", "10.0.0.1", subject, "2026-01-01"};
@@ -88,18 +80,7 @@ inline const CardTextControl kCardTextControls[] = {
 
 class MainWindowFixture : public ::testing::Test {
  public:
-  using Row = std::map<std::string, std::string>;
-
-  MainWindowFixture() {
-    SetCurrentDateTextSource([] { return std::string(kSessionDate); });
-    SetLocalIpSource([this] { return freshIp; });
-    SetProgramExitHandler([this](int code) { exitCodes.push_back(code); });
-  }
-  ~MainWindowFixture() override {
-    SetCurrentDateTextSource({});
-    SetLocalIpSource({});
-    SetProgramExitHandler({});
-  }
+  using Row = TableRow;
 
   // Reading and driving the window's controls; static, so parameter tables can use them.
   template <typename T>
@@ -161,39 +142,21 @@ class MainWindowFixture : public ::testing::Test {
 
   // A second connection to the file, as another program would open it: used to read
   // what the window wrote and to damage the file behind the window's back.
-  Database& SecondConnection() {
-    if (!secondConnection_.IsOpen()) {
-      EXPECT_TRUE(secondConnection_.Open(DatabaseFile(), TempProgramFolder::kDatabasePassword));
-    }
-    return secondConnection_;
-  }
+  Database& SecondConnection() { return otherConnection_.Get(); }
 
   // Every row of a table, each as column name -> text, in 编号 order.
-  std::vector<Row> TableRows(const std::string& table) {
-    std::vector<Row> rows;
-    RecordSet set = SecondConnection().Query("SELECT * FROM " + table + " ORDER BY 编号");
-    for (; !set.AtEnd(); set.MoveNext()) {
-      Row row;
-      auto read = [&](const char* name) {
-        if (set.ColumnIndex(name) >= 0) row[name] = set.Text(name);
-      };
-      for (const PersonColumnInfo& column : kPersonColumns) read(column.name);
-      for (const char* name : {"编号", "回收时间", "操作方式", "被操作资料", "被操作时间"})
-        read(name);
-      rows.push_back(std::move(row));
-    }
-    return rows;
-  }
+  std::vector<Row> TableRows(const std::string& table) { return otherConnection_.Rows(table); }
 
+  FixedWorld world;
   TempProgramFolder folder;
   ScriptedDialogs dialogs;
   Session session = folder.MakeSession("clerk");
   // The program's connection, which the window opens: a test adds and reads rows
   // through it while the window is open, as another window of the program would.
   PersonnelDatabase database;
-  std::string freshIp = "192.168.1.20";
-  std::vector<int> exitCodes;
+  std::string& freshIp = world.ip;
+  std::vector<int>& exitCodes = world.exitCodes;
 
  private:
-  Database secondConnection_;
+  OtherConnection otherConnection_{DatabaseFile()};
 };

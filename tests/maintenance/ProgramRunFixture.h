@@ -1,8 +1,7 @@
 #pragma once
 
-// A whole program run over a temporary program folder: the login window, a sign-in
-// through its widgets, the main window and the windows its menus open, with scripted
-// dialogs and a fixed clock and address.
+// A whole program run (the signed-in fixture of the test support) and what the
+// maintenance tests add to it: the windows its menus open, modal ones included.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -32,33 +31,9 @@
 #include "program/WindowFlow.h"
 #include "support/OperatorActions.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SignedInFixture.h"
 #include "support/TempProgramFolder.h"
 #include "support/WidgetDriving.h"
-
-// Scripted dialogs that also let a test look at the world at the moment a box shows.
-class WatchedDialogs : public ScriptedDialogs {
- public:
-  std::function<void(const QString& text)> onBox;
-
-  BoxAnswer ShowMessageBox(const QString& text, BoxStyle style) override {
-    if (onBox) onBox(text);
-    return ScriptedDialogs::ShowMessageBox(text, style);
-  }
-};
-
-// A person whose columns hold "<name>·<column>", without photos.
-inline PersonnelRecord MakePerson(const std::string& name) {
-  PersonnelRecord person;
-  for (int column = 0; column < kPersonColumnCount; ++column) {
-    person.values[column] = name + "·" + kPersonColumns[column].name;
-  }
-  person[PersonColumn::Name] = name;
-  for (PersonColumn photo : {PersonColumn::HeadPhotoPath, PersonColumn::IdFrontPhotoPath,
-                             PersonColumn::IdBackPhotoPath}) {
-    person[photo] = "";
-  }
-  return person;
-}
 
 // Every regular file under `folder` with its bytes, by path relative to the folder.
 inline std::map<std::string, std::string> FolderFiles(const std::filesystem::path& folder) {
@@ -72,63 +47,8 @@ inline std::map<std::string, std::string> FolderFiles(const std::filesystem::pat
   return files;
 }
 
-class ProgramRunFixture : public ::testing::Test {
+class ProgramRunFixture : public SignedInFixture {
  protected:
-  ProgramRunFixture() {
-    stores.session.programFolder = folder.Path();
-    SetCurrentDateTextSource([] { return std::string("2026-03-14"); });
-    SetLocalIpSource([] { return std::string("192.168.1.20"); });
-    SetProgramExitHandler([this](int code) { exitCodes.push_back(code); });
-  }
-  ~ProgramRunFixture() override {
-    flow.reset();
-    SetCurrentDateTextSource({});
-    SetLocalIpSource({});
-    SetProgramExitHandler({});
-    qApp->setStyleSheet({});
-  }
-
-  std::filesystem::path DatabaseFile() const { return folder / PersonnelDatabase::kFileName; }
-
-  // Writes persons into the database file as another program would, before the run.
-  void AddPersons(const std::vector<PersonnelRecord>& persons) {
-    PersonnelDatabase database;
-    ASSERT_TRUE(database.Open(DatabaseFile(), TempProgramFolder::kDatabasePassword));
-    for (const PersonnelRecord& person : persons) ASSERT_TRUE(database.InsertPerson(person));
-  }
-
-  // Starts the run: the login window shows itself.
-  void StartProgram() {
-    flow = std::make_unique<WindowFlow>(stores);
-    flow->Start();
-  }
-
-  // The login window, shown or hidden.
-  static LoginWindow* Login() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-      if (auto* login = qobject_cast<LoginWindow*>(widget)) return login;
-    }
-    return nullptr;
-  }
-
-  // Signs in through the login window's widgets; the main window that opened, or nullptr.
-  static MainWindow* SignIn(const QString& account, const QString& password) {
-    LoginWindow* login = Login();
-    if (!login) return nullptr;
-    Control<QComboBox>(*login, "accountCombo").setEditText(account);
-    Control<QLineEdit>(*login, "passwordBox").setText(password);
-    Click(*login, "按钮2");
-    return ShownWindow<MainWindow>();
-  }
-
-  // Starts the program and signs in as the administrator.
-  MainWindow& StartAndSignIn() {
-    StartProgram();
-    MainWindow* main = SignIn("admin", TempProgramFolder::kAdminPassword);
-    EXPECT_NE(main, nullptr);
-    return *main;
-  }
-
   // Runs `open`, which opens a modal window of type W and returns once it has closed,
   // and lets `drive` work the window while it is open. `drive` may close it; if it does
   // not, the window is closed afterwards. False when no such window opened.
@@ -159,10 +79,4 @@ class ProgramRunFixture : public ::testing::Test {
     auto& list = Control<QTreeView>(main, "personList");
     list.setCurrentIndex(list.model()->index(row, 1));
   }
-
-  TempProgramFolder folder;
-  WatchedDialogs dialogs;
-  ProgramStores stores;
-  std::unique_ptr<WindowFlow> flow;
-  std::vector<int> exitCodes;
 };

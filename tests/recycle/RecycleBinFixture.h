@@ -1,8 +1,8 @@
 #pragma once
 
-// What the recycle-bin tests share: a program folder with a real database and real
-// pictures, the whole program started and signed in as admin, scripted dialogs, a fixed
-// date and address, and readers for what the windows show and the database file holds.
+// What the recycle-bin tests share: the whole program signed in as admin (the signed-in
+// fixture of the test support), real pictures, rows put straight into the bin, and
+// readers for what the windows show and the database file holds.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
@@ -29,31 +29,18 @@
 #include "recycle/RecycleBinWindow.h"
 #include "support/OperatorActions.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SignedInFixture.h"
 #include "support/TempProgramFolder.h"
 #include "support/WidgetDriving.h"
 
-inline constexpr const char* kSessionDate = "2026-03-14";
+inline constexpr const char* kSessionDate = FixedWorld::kDate;
 // The address the login window takes at its start, and the one asked afresh later.
 inline constexpr const char* kLoginIp = "10.1.1.1";
 inline constexpr const char* kFreshIp = "192.168.1.20";
 
-// A person whose every column holds its own text, "<name>·<column>"; no photos.
-inline PersonnelRecord MakePerson(const std::string& name) {
-  PersonnelRecord person;
-  for (int column = 0; column < kPersonColumnCount; ++column) {
-    person.values[column] = name + "·" + kPersonColumns[column].name;
-  }
-  person[PersonColumn::Name] = name;
-  for (PersonColumn photo : {PersonColumn::HeadPhotoPath, PersonColumn::IdFrontPhotoPath,
-                             PersonColumn::IdBackPhotoPath}) {
-    person[photo] = "";
-  }
-  return person;
-}
-
-class RecycleBinFixture : public ::testing::Test {
+class RecycleBinFixture : public SignedInFixture {
  public:
-  using Row = std::map<std::string, std::string>;
+  using Row = TableRow;
 
   // The three tables that the bin's operations write, each row as column -> text.
   struct Tables {
@@ -83,35 +70,9 @@ class RecycleBinFixture : public ::testing::Test {
   }
 
  protected:
-  RecycleBinFixture() {
-    stores.session.programFolder = folder.Path();
-    SetCurrentDateTextSource([] { return std::string(kSessionDate); });
-    SetLocalIpSource([this] { return ip; });
-    SetProgramExitHandler([](int code) { ADD_FAILURE() << "program exit " << code; });
-  }
+  RecycleBinFixture() { ip = kLoginIp; }
   ~RecycleBinFixture() override {
-    flow.reset();
-    SetCurrentDateTextSource({});
-    SetLocalIpSource({});
-    SetProgramExitHandler({});
-    qApp->setStyleSheet({});
-  }
-
-  std::filesystem::path DatabaseFile() const { return folder / PersonnelDatabase::kFileName; }
-
-  // A second connection to the file, as another program would open it: it seeds rows,
-  // reads what the windows wrote and changes the file behind the windows' backs.
-  Database& SecondConnection() {
-    if (!secondConnection_.IsOpen()) {
-      EXPECT_TRUE(secondConnection_.Open(DatabaseFile(), TempProgramFolder::kDatabasePassword));
-    }
-    return secondConnection_;
-  }
-
-  void AddPersons(const std::vector<PersonnelRecord>& persons) {
-    PersonnelDatabase database;
-    ASSERT_TRUE(database.Open(DatabaseFile(), TempProgramFolder::kDatabasePassword));
-    for (const PersonnelRecord& person : persons) ASSERT_TRUE(database.InsertPerson(person));
+    EXPECT_TRUE(exitCodes.empty()) << "the program asked to exit";
   }
 
   // Puts a row into 回收站 as a recycle does; `id` 0 lets the database number it.
@@ -143,15 +104,7 @@ class RecycleBinFixture : public ::testing::Test {
 
   // Starts the program and signs in as admin/715 through the login window.
   MainWindow& SignIn() {
-    flow = std::make_unique<WindowFlow>(stores);
-    flow->Start();
-    auto* login = ShownWindow<LoginWindow>();
-    EXPECT_NE(login, nullptr);
-    login->findChild<QComboBox*>("accountCombo")->setEditText("admin");
-    login->findChild<QLineEdit*>("passwordBox")->setText(TempProgramFolder::kAdminPassword);
-    QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("按钮2")), Qt::LeftButton);
-    main = ShownWindow<MainWindow>();
-    if (!main) throw std::runtime_error("the main window did not open");
+    StartAndSignIn();
     // From now on the address asked afresh differs from the one of the login.
     ip = kFreshIp;
     return *main;
@@ -163,23 +116,6 @@ class RecycleBinFixture : public ::testing::Test {
     auto* window = ShownWindow<RecycleBinWindow>();
     if (!window) throw std::runtime_error("the recycle bin did not open");
     return *window;
-  }
-
-  std::vector<Row> TableRows(const std::string& table) {
-    std::vector<Row> rows;
-    RecordSet set = SecondConnection().Query("SELECT * FROM " + table + " ORDER BY 编号");
-    for (; !set.AtEnd(); set.MoveNext()) {
-      Row row;
-      auto read = [&](const char* name) {
-        if (set.ColumnIndex(name) >= 0) row[name] = set.Text(name);
-      };
-      for (const PersonColumnInfo& column : kPersonColumns) read(column.name);
-      for (const char* name : {"编号", "回收时间", "操作方式", "被操作资料", "被操作时间"}) {
-        read(name);
-      }
-      rows.push_back(std::move(row));
-    }
-    return rows;
   }
 
   Tables ReadTables() {
@@ -200,13 +136,5 @@ class RecycleBinFixture : public ::testing::Test {
             {"操作IP", address}, {"被操作资料", subject}, {"被操作时间", kSessionDate}};
   }
 
-  TempProgramFolder folder;
-  ScriptedDialogs dialogs;
-  ProgramStores stores;
-  std::unique_ptr<WindowFlow> flow;
-  MainWindow* main = nullptr;
-  std::string ip = kLoginIp;
-
- private:
-  Database secondConnection_;
+  std::string& ip = world.ip;
 };

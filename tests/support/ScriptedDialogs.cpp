@@ -4,10 +4,10 @@
 
 #include <ostream>
 
-ScriptedDialogs::ScriptedDialogs() { Dialogs::Install(this); }
+ScriptedDialogs::ScriptedDialogs() : previous_(&Dialogs::Current()) { Dialogs::Install(this); }
 
 ScriptedDialogs::~ScriptedDialogs() {
-  Dialogs::Install(nullptr);
+  Dialogs::Install(previous_);
   EXPECT_TRUE(boxAnswers_.empty()) << boxAnswers_.size() << " scripted box(es) never shown";
   EXPECT_TRUE(openFiles_.empty()) << "a scripted open-file dialog was never shown";
   EXPECT_TRUE(folders_.empty()) << "a scripted folder browser was never shown";

@@ -2,13 +2,15 @@
 
 #include <QString>
 #include <deque>
+#include <functional>
 #include <utility>
 #include <vector>
 
 #include "platform/Dialogs.h"
 
 // Dialogs for tests: installed for its lifetime, it records every message box and answers
-// from queues. A box or dialog that the test did not script fails the test.
+// from queues. A box or dialog that the test did not script fails the test. The dialogs
+// that were installed before it are put back when it goes.
 class ScriptedDialogs : public Dialogs {
  public:
   // A shown box: its text and its style as the number the program's messages are
@@ -41,12 +43,24 @@ class ScriptedDialogs : public Dialogs {
   QString BrowseForFolder(const QString& title) override;
 
  private:
+  Dialogs* previous_;
   std::deque<BoxAnswer> boxAnswers_;
   std::deque<QString> openFiles_;
   std::deque<QString> folders_;
   std::vector<Box> boxes_;
   std::vector<QString> filters_;
   std::vector<QString> folderTitles_;
+};
+
+// Scripted dialogs that also let a test look at the world at the moment a box shows.
+class WatchedDialogs : public ScriptedDialogs {
+ public:
+  std::function<void(const QString& text)> onBox;
+
+  BoxAnswer ShowMessageBox(const QString& text, BoxStyle style) override {
+    if (onBox) onBox(text);
+    return ScriptedDialogs::ShowMessageBox(text, style);
+  }
 };
 
 // Shows a recorded box readably in assertion messages.

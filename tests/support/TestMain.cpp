@@ -6,6 +6,7 @@
 
 #include "platform/ProgramLook.h"
 #include "platform/Resources.h"
+#include "support/TestDefaults.h"
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM",
@@ -14,5 +15,6 @@ int main(int argc, char** argv) {
   LoadResources();
   ApplyProgramLook();
   ::testing::InitGoogleTest(&argc, argv);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new TestDefaultsListener);
   return RUN_ALL_TESTS();
 }
