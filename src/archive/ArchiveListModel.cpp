@@ -39,6 +39,9 @@ void ArchiveListModel::AppendKeys(uint64_t fill, std::span<const int64_t> keys, 
   const size_t room = size_t(INT_MAX - count_);
   keys = keys.first(std::min(keys.size(), room));
   if (!keys.empty()) {
+    // A page read before these keys came holds only the rows there were then.
+    const int64_t partialPage = count_ / kPageRows;
+    pages_.remove_if([partialPage](const Page& page) { return page.index >= partialPage; });
     beginInsertRows({}, int(count_), int(count_ + int64_t(keys.size()) - 1));
     for (int64_t key : keys) AddKey(key);
     endInsertRows();
