@@ -1,13 +1,16 @@
 #pragma once
 
 // What the benchmark programs share: generated archives of 1,000 and 100,000 persons
-// (10,000 and 1,000,000 log entries), built once per run on first use, and the way each
-// result names its archive and reports the peak memory of the process.
+// (10,000 and 1,000,000 log entries), and of 1,000,000 / 10,000,000 when
+// QUILLARY_BENCH_HUGE is set; the way each result names its archive and reports the peak
+// memory of the process. Archives are kept between runs in QUILLARY_BENCH_CACHE (default
+// the system's temporary folder), since the largest takes minutes to generate.
 #include <benchmark/benchmark.h>
+#include <sqlcipher/sqlite3.h>
 #include <sys/resource.h>
 
 #include <QApplication>
-#include <QTemporaryDir>
+#include <QDir>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -37,32 +40,44 @@ class NoDialogs : public Dialogs {
   }
 };
 
-// A laid-out program folder whose database holds generated persons and log entries.
+// A laid-out program folder whose database holds generated persons and log entries; kept
+// between runs, and generated again only when the last generation did not complete.
 class Archive {
  public:
   Archive(int persons, int logEntries) {
-    std::string error;
-    if (!LayOutProgramFolder(Folder(), error)) qFatal("%s", error.c_str());
-    Fill(persons, logEntries);
+    const char* cache = std::getenv("QUILLARY_BENCH_CACHE");
+    folder_ = std::filesystem::path(cache && *cache ? cache : QDir::tempPath().toStdString()) /
+              ("quillary-bench-" + std::to_string(persons) + "-" + std::to_string(logEntries));
+    const std::filesystem::path complete = folder_ / "generated";
+    if (!std::filesystem::exists(complete)) {
+      std::filesystem::remove_all(folder_);
+      std::filesystem::create_directories(folder_);
+      std::string error;
+      if (!LayOutProgramFolder(Folder(), error)) qFatal("%s", error.c_str());
+      std::fprintf(stderr, "generating %s\n", folder_.c_str());
+      Fill(persons, logEntries);
+      std::FILE* marker = std::fopen(complete.c_str(), "w");
+      if (marker) std::fclose(marker);
+    }
     session_.programFolder = Folder();
     session_.signedInUser = [] { return std::string("admin"); };
     session_.localIp = "192.168.1.23";
   }
 
-  std::filesystem::path Folder() const { return dir_.path().toStdString(); }
+  std::filesystem::path Folder() const { return folder_; }
+  std::filesystem::path DatabaseFile() const { return folder_ / PersonnelDatabase::kFileName; }
   Session& ArchiveSession() { return session_; }
   // The connection a main window over this archive (re)opens.
   PersonnelDatabase& WindowDatabase() { return database_; }
 
  private:
-  // PersonnelDatabase commits each row on its own; a million rows need one transaction,
-  // so they go in through a connection of their own.
+  // One transaction and two prepared statements: millions of rows go in within minutes.
   void Fill(int persons, int logEntries) {
-    Database db;
-    if (!db.Open(Folder() / PersonnelDatabase::kFileName,
-                 SystemSettings::DatabasePassword(Folder()))) {
-      qFatal("cannot open the archive");
-    }
+    sqlite3* connection = nullptr;
+    const std::string password = SystemSettings::DatabasePassword(Folder());
+    sqlite3_open(DatabaseFile().c_str(), &connection);
+    sqlite3_key(connection, password.data(), int(password.size()));
+    sqlite3_exec(connection, "PRAGMA cipher_page_size = 4096", nullptr, nullptr, nullptr);
     std::string columns, placeholders;
     for (const PersonColumnInfo& column : kPersonColumns) {
       columns += columns.empty() ? "" : ", ";
@@ -74,25 +89,35 @@ class Archive {
     const std::string insertLogEntry =
         "INSERT INTO 操作记录 (操作方式, 操作人, 操作IP, 被操作资料, 被操作时间) "
         "VALUES (?, ?, ?, ?, ?)";
-    bool ok = db.BeginTransaction();
-    for (int person = 0; ok && person < persons; ++person) {
-      ok = db.Execute(insertPerson, PersonValues(person)).ok;
-    }
+    bool ok = sqlite3_exec(connection, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_stmt* statement = nullptr;
+    auto insert = [&](const std::vector<std::string>& values) {
+      for (size_t i = 0; i < values.size(); ++i) {
+        sqlite3_bind_text(statement, int(i + 1), values[i].data(), int(values[i].size()),
+                          SQLITE_TRANSIENT);
+      }
+      ok = ok && sqlite3_step(statement) == SQLITE_DONE;
+      sqlite3_reset(statement);
+    };
+    sqlite3_prepare_v2(connection, insertPerson.c_str(), -1, &statement, nullptr);
+    for (int person = 0; ok && person < persons; ++person) insert(PersonValues(person));
+    sqlite3_finalize(statement);
+    sqlite3_prepare_v2(connection, insertLogEntry.c_str(), -1, &statement, nullptr);
     for (int entry = 0; ok && entry < logEntries; ++entry) {
-      ok = db.Execute(insertLogEntry,
-                      {std::string("档案添加"), std::string("admin"), std::string("192.168.1.23"),
-                       PersonName(entry), std::string("2026-03-14")})
-               .ok;
+      insert({"档案添加", "admin", "192.168.1.23", PersonName(entry), "2026-03-14"});
     }
-    if (!ok || !db.Commit()) qFatal("cannot fill the archive");
+    sqlite3_finalize(statement);
+    ok = ok && sqlite3_exec(connection, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(connection);
+    if (!ok) qFatal("cannot fill the archive");
   }
 
   static std::string PersonName(int number) { return "员工" + std::to_string(number); }
 
   // Values of the lengths a real archive holds: short names, 18-digit ID numbers,
   // addresses and histories of a few dozen characters.
-  static std::vector<SqlValue> PersonValues(int number) {
-    std::vector<SqlValue> values;
+  static std::vector<std::string> PersonValues(int number) {
+    std::vector<std::string> values;
     for (int column = 0; column < kPersonColumnCount; ++column) {
       values.emplace_back("资料" + std::to_string(column) + "-" + std::to_string(number));
     }
@@ -108,7 +133,7 @@ class Archive {
     return values;
   }
 
-  QTemporaryDir dir_;
+  std::filesystem::path folder_;
   Session session_;
   PersonnelDatabase database_;
 };
@@ -122,8 +147,27 @@ Archive& LargeArchive() {
   static Archive archive(100'000, 1'000'000);
   return archive;
 }
+Archive& HugeArchive() {
+  static Archive archive(1'000'000, 10'000'000);
+  return archive;
+}
+// Argument 0: 1k / 10k, 1: 100k / 1M, 2: 1M / 10M.
 Archive& ArchiveFor(const benchmark::State& state) {
-  return state.range(0) == 0 ? SmallArchive() : LargeArchive();
+  switch (state.range(0)) {
+    case 0:
+      return SmallArchive();
+    case 1:
+      return LargeArchive();
+    default:
+      return HugeArchive();
+  }
+}
+
+// The archive sizes to run: the huge one only on request.
+bool HugeArchiveRequested() { return !qEnvironmentVariableIsEmpty("QUILLARY_BENCH_HUGE"); }
+void ArchiveSizes(benchmark::internal::Benchmark* benchmark) {
+  benchmark->Arg(0)->Arg(1);
+  if (HugeArchiveRequested()) benchmark->Arg(2);
 }
 
 void ReportPeakMemory(benchmark::State& state) {
@@ -133,8 +177,10 @@ void ReportPeakMemory(benchmark::State& state) {
 }
 
 void NameArchive(benchmark::State& state) {
-  state.SetLabel(state.range(0) == 0 ? "1000 persons, 10000 log entries"
-                                     : "100000 persons, 1000000 log entries");
+  static const char* const kLabels[] = {"1k persons, 10k log entries",
+                                        "100k persons, 1M log entries",
+                                        "1M persons, 10M log entries"};
+  state.SetLabel(kLabels[state.range(0)]);
 }
 
 void OpenArchive(Archive& archive, PersonnelDatabase& database) {

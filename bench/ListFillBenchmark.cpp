@@ -22,7 +22,7 @@ void BM_ReadPersonRows(benchmark::State& state) {
   NameArchive(state);
   ReportPeakMemory(state);
 }
-BENCHMARK(BM_ReadPersonRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ReadPersonRows)->Apply(ArchiveSizes)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 void BM_ReadLogRows(benchmark::State& state) {
   PersonnelDatabase database;
@@ -31,7 +31,7 @@ void BM_ReadLogRows(benchmark::State& state) {
   NameArchive(state);
   ReportPeakMemory(state);
 }
-BENCHMARK(BM_ReadLogRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ReadLogRows)->Apply(ArchiveSizes)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // What a person-list refill has to read at least: both tables.
 void BM_ReadBothTables(benchmark::State& state) {
@@ -44,7 +44,7 @@ void BM_ReadBothTables(benchmark::State& state) {
   NameArchive(state);
   ReportPeakMemory(state);
 }
-BENCHMARK(BM_ReadBothTables)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ReadBothTables)->Apply(ArchiveSizes)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // --- the lists of a shown main window ---
 
@@ -89,7 +89,7 @@ void BM_RefillPersonList(benchmark::State& state) {
   auto window = ShownMainWindow(archive, 0);
   MeasureRefills(state, archive, *window, &MainWindow::RefillPersonList);
 }
-BENCHMARK(BM_RefillPersonList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_RefillPersonList)->Apply(ArchiveSizes)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // The same on a window that was never shown: the fill without the painting of the rows.
 void BM_RefillPersonListNotShown(benchmark::State& state) {
@@ -97,7 +97,7 @@ void BM_RefillPersonListNotShown(benchmark::State& state) {
   auto window = OpenWindow(archive);
   MeasureRefills(state, archive, *window, &MainWindow::RefillPersonList);
 }
-BENCHMARK(BM_RefillPersonListNotShown)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_RefillPersonListNotShown)->Apply(ArchiveSizes)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // Events are let run after the refill so the view's own work on the new rows counts.
 void BM_RefillOperationLogList(benchmark::State& state) {
@@ -108,7 +108,7 @@ void BM_RefillOperationLogList(benchmark::State& state) {
     QCoreApplication::processEvents();
   });
 }
-BENCHMARK(BM_RefillOperationLogList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_RefillOperationLogList)->Apply(ArchiveSizes)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // From construction (the database opened, both lists filled, the window laid out) to
 // the window shown and painted once.
@@ -125,7 +125,7 @@ void BM_OpenMainWindow(benchmark::State& state) {
   NameArchive(state);
   ReportPeakMemory(state);
 }
-BENCHMARK(BM_OpenMainWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_OpenMainWindow)->Apply(ArchiveSizes)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 }  // namespace
 

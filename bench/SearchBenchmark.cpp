@@ -94,7 +94,7 @@ void BM_ReadEveryPersonRow(benchmark::State& state) {
   NameArchive(state);
   ReportPeakMemory(state);
 }
-BENCHMARK(BM_ReadEveryPersonRow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_ReadEveryPersonRow)->Apply(ArchiveSizes)->Unit(benchmark::kMillisecond)->MinTime(1);
 
 // --- one keystroke in a shown window ---
 
@@ -191,7 +191,7 @@ void BM_CountEachSex(benchmark::State& state) {
   NameArchive(state);
   ReportPeakMemory(state);
 }
-BENCHMARK(BM_CountEachSex)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_CountEachSex)->Apply(ArchiveSizes)->Unit(benchmark::kMillisecond)->MinTime(1);
 
 // From the menu item to the window shown with its chart drawn once.
 void BM_OpenStatisticsWindow(benchmark::State& state) {
@@ -208,7 +208,7 @@ void BM_OpenStatisticsWindow(benchmark::State& state) {
   NameArchive(state);
   ReportPeakMemory(state);
 }
-BENCHMARK(BM_OpenStatisticsWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_OpenStatisticsWindow)->Apply(ArchiveSizes)->Unit(benchmark::kMillisecond)->MinTime(1);
 
 }  // namespace
 

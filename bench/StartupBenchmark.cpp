@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeView>
+#include <QAbstractItemView>
 #include <optional>
 
 #include "accounts/LoginWindow.h"
@@ -98,7 +98,7 @@ void BM_SignInClickToMainWindowUsable(benchmark::State& state) {
     QTest::mouseClick(button, Qt::LeftButton);
     auto* main = ShownWindow<MainWindow>();
     if (!main || !QTest::qWaitForWindowExposed(main) || !ChooseSideMenuItem(*main, 0, 0) ||
-        !main->findChild<QTreeView*>("personList")->isVisible()) {
+        !main->findChild<QAbstractItemView*>("personList")->isVisible()) {
       state.SkipWithError("main window not usable");
     }
 

@@ -1,6 +1,7 @@
 #include "archive/ListColumns.h"
 
 #include <QHeaderView>
+#include <QTableView>
 #include <QTreeView>
 
 #include "archive/TextTableModel.h"
@@ -21,6 +22,29 @@ void ShowInList(QTreeView& list, TextTableModel& model, std::span<const ListColu
   QObject::connect(&model, &QAbstractItemModel::modelReset, &list,
                    [&list] { list.setCurrentIndex(QModelIndex()); });
   list.header()->setStretchLastSection(false);
+  for (int column = 0; column < int(columns.size()); ++column) {
+    list.setColumnWidth(column, columns[column].width);
+    list.setColumnHidden(column, columns[column].width == 0);
+  }
+}
+
+void ShowInTable(QTableView& list, QAbstractItemModel& model, std::span<const ListColumn> columns) {
+  list.setModel(&model);
+  list.setCurrentIndex(QModelIndex());
+  QObject::connect(&model, &QAbstractItemModel::modelReset, &list,
+                   [&list] { list.setCurrentIndex(QModelIndex()); });
+  list.setSelectionBehavior(QAbstractItemView::SelectRows);
+  list.setSelectionMode(QAbstractItemView::SingleSelection);
+  list.setShowGrid(false);
+  list.setWordWrap(false);
+  list.verticalHeader()->hide();
+  // Every row one line high, as in a tree view; the header keeps no size per row.
+  list.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  list.verticalHeader()->setDefaultSectionSize(list.fontMetrics().height() + 4);
+  QHeaderView& header = *list.horizontalHeader();
+  header.setStretchLastSection(false);
+  header.setHighlightSections(false);
+  header.setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   for (int column = 0; column < int(columns.size()); ++column) {
     list.setColumnWidth(column, columns[column].width);
     list.setColumnHidden(column, columns[column].width == 0);

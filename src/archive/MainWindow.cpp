@@ -3,60 +3,30 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLayout>
+#include <QTableView>
 
 #include "app/AppSettingsFile.h"
 #include "app/SystemSettings.h"
+#include "archive/ArchiveLists.h"
 #include "archive/EditRecordWindow.h"
-#include "archive/ListColumns.h"
 #include "archive/NewRecordWindow.h"
 #include "archive/RecordId.h"
-#include "archive/TextTableModel.h"
 #include "archive/WindowsColour.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/ProgramExit.h"
 #include "ui_MainWindow.h"
 
-namespace {
-
-// Column 0 carries the row's 编号, the key of every command; it is never shown.
-constexpr std::array<ListColumn, 10> kPersonListColumns = {{
-    {"编号", 0},
-    {"人事名", 50},
-    {"性别", 50},
-    {"职位", 50},
-    {"所属部门", 60},
-    {"身份证", 150},
-    {"地址", 150},
-    {"入职时间", 100},
-    {"操作人", 80},
-    {"操作IP", 120},
-}};
-
-constexpr std::array<ListColumn, 6> kLogListColumns = {{
-    {"编号", 0},
-    {"操作方式", 80},
-    {"操作人", 80},
-    {"操作IP", 85},
-    {"被操作资料", 100},
-    {"被操作时间", 100},
-}};
-
-}  // namespace
-
 MainWindow::MainWindow(Session& session, PersonnelDatabase& database, QWidget* parent)
     : QMainWindow(parent),
       session_(session),
       database_(database),
-      ui_(std::make_unique<Ui::MainWindow>()),
-      personModel_(new TextTableModel(ListHeaders(kPersonListColumns), this)),
-      logModel_(new TextTableModel(ListHeaders(kLogListColumns), this)) {
+      ui_(std::make_unique<Ui::MainWindow>()) {
   ui_->setupUi(this);
   card_ = new RecordCard(*ui_, database_, this);
   // The designed place: uic keeps only the size of a top-level window.
   move(50, 50);
   SetUpLists();
-  SetUpQuickSearch();
   SetOwnCommandHandlers();
   ConnectMenus();
   ConnectSideMenu();
@@ -73,11 +43,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::SetUpLists() {
-  ShowInList(*ui_->personList, *personModel_, kPersonListColumns);
-  ShowInList(*ui_->logList, *logModel_, kLogListColumns);
+  lists_ = std::make_unique<ArchiveLists>(session_, database_, *ui_->personList, *ui_->logList,
+                                          *ui_->编辑框13, *ui_->组合框1);
   connect(ui_->personList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           &MainWindow::StoreSelectedPersonId);
-  connect(ui_->personList, &QTreeView::activated, this, &MainWindow::LoadSelectedRecordDetails);
+  connect(ui_->personList, &QAbstractItemView::activated, this,
+          &MainWindow::LoadSelectedRecordDetails);
   connect(ui_->personList, &QWidget::customContextMenuRequested, this,
           &MainWindow::PopupRecordMenu);
   connect(ui_->logList, &QWidget::customContextMenuRequested, this, &MainWindow::PopupRefreshMenu);
@@ -254,12 +225,10 @@ void MainWindow::ApplyListColours() {
       FromWindowsColour(AppSettingsFile::ReadColour(folder, AppSettingsFile::kTextColour));
   // A style sheet of the list's own: the skin's sheet would put its own palette in place
   // of one set on the list.
-  const QString sheet = QStringLiteral("QTreeView { background-color: %1; color: %2; }")
+  const QString sheet = QStringLiteral("QTableView { background-color: %1; color: %2; }")
                             .arg(background.name(), text.name());
-  for (QTreeView* list : {ui_->personList, ui_->logList}) {
-    list->setStyleSheet(sheet);
-    static_cast<TextTableModel*>(list->model())->SetCellBackground(textBackground);
-  }
+  for (QTableView* list : {ui_->personList, ui_->logList}) list->setStyleSheet(sheet);
+  lists_->SetCellBackground(textBackground);
 }
 
 void MainWindow::ShowPersonList() {
@@ -317,35 +286,19 @@ void MainWindow::RefreshNewRecordDepartmentChoices() {
 
 // --- the two lists ---
 
-void MainWindow::RefillMainLists() {
-  RefillPersonList();
-  RefillOperationLogList();
-}
+void MainWindow::RefillMainLists() { lists_->RefillMainLists(); }
 
-void MainWindow::RefillPersonList() {
-  RefillList(*personModel_, personListFillStamp_, &PersonnelDatabase::PersonListRows);
-  RefillOperationLogList();
-  QCoreApplication::processEvents();
-}
+void MainWindow::RefillPersonList() { lists_->RefillPersonList(); }
 
-void MainWindow::RefillOperationLogList() {
-  RefillList(*logModel_, logListFillStamp_, &PersonnelDatabase::OperationLogRows);
-}
+void MainWindow::RefillOperationLogList() { lists_->RefillOperationLogList(); }
 
-void MainWindow::RefillList(TextTableModel& model, std::optional<uint64_t>& fullFillStamp,
-                            TextTable (PersonnelDatabase::*readAllRows)()) {
-  const uint64_t stamp = database_.ChangeStamp();
-  if (fullFillStamp == stamp) {
-    model.ShowAgain();
-    return;
-  }
-  model.Refill([&] { return (database_.*readAllRows)(); });
-  fullFillStamp = stamp;
-}
+void MainWindow::SetupQuickSearchFields() { lists_->SetupQuickSearchFields(); }
+
+void MainWindow::RunQuickSearch() { lists_->RunQuickSearch(); }
 
 void MainWindow::StoreSelectedPersonId() {
   const QModelIndex current = ui_->personList->currentIndex();
-  selectedRecordId_ = current.isValid() ? personModel_->Rows().Cell(current.row(), 0) : "";
+  selectedRecordId_ = current.isValid() ? lists_->PersonIdAt(current.row()) : "";
 }
 
 void MainWindow::ClearOperationLog() {

@@ -16,7 +16,6 @@
 #include "archive/PersonDetails.h"
 #include "archive/PersonnelDatabase.h"
 #include "archive/RecordCard.h"
-#include "archive/TextTable.h"
 #include "platform/OneWindow.h"
 
 namespace Ui {
@@ -26,11 +25,11 @@ class MainWindow;
 class DepartmentsWindow;
 class EditRecordWindow;
 class NewRecordWindow;
+class ArchiveLists;
 class QAction;
 class QPoint;
 class SearchWindow;
 class StatisticsWindow;
-class TextTableModel;
 
 // The window in which the operator works on the archive: the person and log lists on
 // page "标准模式", the record card on page "完整模式", the menu bar and the side menu.
@@ -113,14 +112,9 @@ class MainWindow : public QMainWindow {
   // while it is open.
   void RefreshNewRecordDepartmentChoices();
 
-  // --- the quick search above the lists ---
-  void SetUpQuickSearch();
+  // --- the quick search above the lists (ArchiveLists) ---
   void SetupQuickSearchFields();
   void RunQuickSearch();
-  void FillPersonListFromQuickSearch(std::optional<PersonColumn> column, const std::string& text);
-  void FillLogListFromQuickSearch(const std::string& text);
-  // Shows the persons whose `column` holds `text`, newest first; no column shows none.
-  void ShowPersonMatches(std::optional<PersonColumn> column, const std::string& text);
 
   // --- the windows that search, count and keep departments; one of each at most ---
   void OpenSearchWindow();
@@ -136,11 +130,6 @@ class MainWindow : public QMainWindow {
   void ExitFromMenu();
   void PopupRecordMenu(const QPoint& position);
   void PopupRefreshMenu(const QPoint& position);
-  // Reads the whole table into the list, unless the list still shows the rows of its
-  // last full fill and the database has not changed since: then it shows those rows
-  // again, just as a fill that read them would.
-  void RefillList(TextTableModel& model, std::optional<uint64_t>& fullFillStamp,
-                  TextTable (PersonnelDatabase::*readAllRows)());
   std::optional<RecycleSource> RecycleSourceFromList();
   std::optional<RecycleSource> RecycleSourceFromCard() const;
 
@@ -151,12 +140,8 @@ class MainWindow : public QMainWindow {
   std::set<MainCommand> disabledCommands_;
   bool startedOverDatabase_ = false;
   std::unique_ptr<Ui::MainWindow> ui_;
-  TextTableModel* personModel_;
-  TextTableModel* logModel_;
-  // The database's change stamp when each list was last filled with its whole table;
-  // empty while the list shows anything else.
-  std::optional<uint64_t> personListFillStamp_;
-  std::optional<uint64_t> logListFillStamp_;
+  // The two lists and the quick search; they go before the window's controls.
+  std::unique_ptr<ArchiveLists> lists_;
 
   std::string selectedRecordId_;
   PersonDetails selectedRecordBuffer_;

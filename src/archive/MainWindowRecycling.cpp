@@ -2,9 +2,9 @@
 // or from the card, and clearing the whole archive.
 #include <algorithm>
 
+#include "archive/ArchiveLists.h"
 #include "archive/MainWindow.h"
 #include "archive/RecordId.h"
-#include "archive/TextTableModel.h"
 #include "platform/Dialogs.h"
 #include "platform/LocalIp.h"
 #include "ui_MainWindow.h"
@@ -26,15 +26,14 @@ bool MainWindow::ReadSelectedRecordFields(const std::string& recordId) {
 std::optional<MainWindow::RecycleSource> MainWindow::RecycleSourceFromList() {
   const QModelIndex current = ui_->personList->currentIndex();
   if (!current.isValid()) return std::nullopt;
-  const TextTable& rows = personModel_->Rows();
   const int row = current.row();
-  const std::string& recordId = rows.Cell(row, 0);
+  const std::string recordId = lists_->PersonIdAt(row);
   const std::optional<int64_t> id = ParseRecordId(recordId);
   if (!id || !ReadSelectedRecordFields(recordId)) return std::nullopt;
 
-  RecycleSource source{*id, {}, rows.Cell(row, 1)};
+  RecycleSource source{*id, {}, lists_->PersonCell(row, 1)};
   for (int column = 0; column < kListedPersonColumnCount; ++column) {
-    source.person.values[column] = rows.Cell(row, column + 1);
+    source.person.values[column] = lists_->PersonCell(row, column + 1);
   }
   std::copy(selectedRecordBuffer_.begin(), selectedRecordBuffer_.end(),
             source.person.values.begin() + kListedPersonColumnCount);

@@ -387,6 +387,87 @@ TextTable PersonnelDatabase::SearchOperationLog(const std::string& text) {
                   "WHERE 被操作资料 LIKE ? ORDER BY 编号 DESC", {ContainsPattern(text)});
 }
 
+namespace {
+
+const char* ListTableName(PersonnelDatabase::ListTable table) {
+  return table == PersonnelDatabase::ListTable::Persons ? "全局浏览" : "操作记录";
+}
+
+const char* ListColumns(PersonnelDatabase::ListTable table) {
+  return table == PersonnelDatabase::ListTable::Persons ? kPersonListColumns : kLogListColumns;
+}
+
+int ListColumnCount(PersonnelDatabase::ListTable table) {
+  return table == PersonnelDatabase::ListTable::Persons ? kPersonListColumnCount
+                                                         : kLogListColumnCount;
+}
+
+// "FROM <table> WHERE ...": the rows of `source` whose 编号 lies after `afterKey` in the
+// source's order, with the values to bind. Every name is a constant of this file.
+std::string ListCondition(const PersonnelDatabase::ListSource& source, int64_t afterKey,
+                          std::vector<SqlValue>& parameters) {
+  std::string condition = std::string(" FROM ") + ListTableName(source.table) + " WHERE ";
+  if (!source.searched) {
+    parameters = {afterKey, source.highestKey};
+    return condition + "编号 > ? AND 编号 <= ?";
+  }
+  const std::string column = source.table == PersonnelDatabase::ListTable::Persons
+                                 ? ColumnName(source.column)
+                                 : "被操作资料";
+  parameters = {ContainsPattern(source.text)};
+  condition += column + " LIKE ?";
+  if (afterKey > 0) {
+    parameters.emplace_back(afterKey);
+    condition += " AND 编号 < ?";
+  }
+  return condition;
+}
+
+std::string ListOrder(const PersonnelDatabase::ListSource& source) {
+  return source.searched ? " ORDER BY 编号 DESC" : " ORDER BY 编号";
+}
+
+}  // namespace
+
+int64_t PersonnelDatabase::HighestListKey(ListTable table) {
+  RecordSet highest =
+      db_.Query(std::string("SELECT coalesce(max(编号), 0) FROM ") + ListTableName(table));
+  return highest.IntegerAt(0);
+}
+
+TextTable PersonnelDatabase::FirstListRows(const ListSource& source, int count) {
+  std::vector<SqlValue> parameters;
+  const std::string sql = std::string("SELECT ") + ListColumns(source.table) +
+                          ListCondition(source, 0, parameters) + ListOrder(source) + " LIMIT ?";
+  parameters.emplace_back(int64_t{count});
+  return ReadTable(db_.Query(sql, parameters), ListColumnCount(source.table), count);
+}
+
+void PersonnelDatabase::ReadListKeys(const ListSource& source, int64_t afterKey,
+                                     const std::function<void(int64_t)>& key) {
+  std::vector<SqlValue> parameters;
+  const std::string sql =
+      "SELECT 编号" + ListCondition(source, afterKey, parameters) + ListOrder(source);
+  for (RecordSet rows = db_.Query(sql, parameters); !rows.AtEnd(); rows.MoveNext()) {
+    key(rows.IntegerAt(0));
+  }
+}
+
+TextTable PersonnelDatabase::ListRowsWithKeys(ListTable table, std::span<const int64_t> keys) {
+  if (keys.empty()) return TextTable{ListColumnCount(table), {}};
+  std::vector<SqlValue> parameters(keys.begin(), keys.end());
+  const std::string sql = std::string("SELECT ") + ListColumns(table) + " FROM " +
+                          ListTableName(table) + " WHERE 编号 IN (" +
+                          Placeholders(int(keys.size())) + ")";
+  return ReadTable(db_.Query(sql, parameters), ListColumnCount(table), int64_t(keys.size()));
+}
+
+int64_t PersonnelDatabase::CountListRows(const ListSource& source) {
+  std::vector<SqlValue> parameters;
+  RecordSet count = db_.Query("SELECT count(*)" + ListCondition(source, 0, parameters), parameters);
+  return count.AtEnd() ? -1 : count.IntegerAt(0);
+}
+
 bool PersonnelDatabase::AddLogEntry(const OperationLogEntry& entry) {
   return db_
       .Execute(

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,41 @@ class PersonnelDatabase {
   TextTable SearchOperationLog(const std::string& text);
   bool AddLogEntry(const OperationLogEntry& entry);
   bool ClearOperationLog();
+
+  // --- the main window's two lists, read a part at a time ---
+  enum class ListTable { Persons, OperationLog };
+  // The rows a list shows. Unsearched: every row of the table whose 编号 is at most
+  // `highestKey` (those there when the list was filled), oldest first. Searched: the rows
+  // whose `column` (persons) or 被操作资料 (log) holds `text` anywhere ("%" and "_" are
+  // wildcards), newest first. Rows carry the cells of PersonListRows / OperationLogRows.
+  struct ListSource {
+    ListTable table = ListTable::Persons;
+    bool searched = false;
+    PersonColumn column = PersonColumn::Name;
+    std::string text;
+    int64_t highestKey = 0;
+  };
+  // The highest 编号 of the table; 0 when it is empty.
+  int64_t HighestListKey(ListTable table);
+  // The first `count` rows of an unsearched source.
+  TextTable FirstListRows(const ListSource& source, int count);
+  // Gives the 编号 of every row of `source` that comes after the row `afterKey` (0: from
+  // the start), in the source's order. Stops early when the connection's interrupt check
+  // says so.
+  void ReadListKeys(const ListSource& source, int64_t afterKey,
+                    const std::function<void(int64_t)>& key);
+  // The rows of `table` with these 编号, in no particular order; a 编号 no longer there
+  // gives no row.
+  TextTable ListRowsWithKeys(ListTable table, std::span<const int64_t> keys);
+  // The number of rows of `source`; -1 when they cannot be counted.
+  int64_t CountListRows(const ListSource& source);
+  // Counts the opens: a connection of another thread opened before the last one here is
+  // on a file that may have been replaced since.
+  uint64_t OpenCount() const { return openCount_; }
+  // The interrupt check of this connection's statements (Database::SetInterruptCheck).
+  void SetInterruptCheck(std::function<bool()> interrupted) {
+    db_.SetInterruptCheck(std::move(interrupted));
+  }
 
   // --- departments ---
   std::vector<std::string> DepartmentNames();

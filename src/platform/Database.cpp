@@ -142,10 +142,9 @@ sqlite3* Connect(const std::filesystem::path& file, const std::string& password,
     sqlite3_close_v2(connection);
     return nullptr;
   }
-  // Pages stay decrypted in memory once read (up to this many KiB), so a search that
-  // scans a table on every keystroke decrypts it only once; without it, decryption
-  // costs a whole-table read every time. Memory is taken only as pages are read.
-  sqlite3_exec(connection, "PRAGMA cache_size = -262144", nullptr, nullptr, nullptr);
+  // A bounded cache of decrypted pages (KiB): enough for the paths from the root to the
+  // rows a list shows, never a decrypted copy of a whole table kept for the session.
+  sqlite3_exec(connection, "PRAGMA cache_size = -8192", nullptr, nullptr, nullptr);
   return connection;
 }
 
@@ -219,6 +218,10 @@ int64_t RecordSet::Integer(std::string_view column) const {
   int index = ColumnIndex(column);
   if (atEnd_ || index < 0) return 0;
   return sqlite3_column_int64(statement_, index);
+}
+
+int64_t RecordSet::IntegerAt(int columnIndex) const {
+  return atEnd_ ? 0 : sqlite3_column_int64(statement_, columnIndex);
 }
 
 int RecordSet::ColumnIndex(std::string_view column) const {
@@ -316,6 +319,20 @@ void Database::Close() {
   // close_v2 lets a record set that outlives its connection still finalize safely.
   if (connection_ != nullptr) sqlite3_close_v2(connection_);
   connection_ = nullptr;
+}
+
+void Database::SetInterruptCheck(std::function<bool()> interrupted) {
+  interrupted_ = std::move(interrupted);
+  if (connection_ == nullptr) return;
+  if (!interrupted_) {
+    sqlite3_progress_handler(connection_, 0, nullptr, nullptr);
+    return;
+  }
+  constexpr int kStepsBetweenChecks = 4096;
+  sqlite3_progress_handler(
+      connection_, kStepsBetweenChecks,
+      [](void* check) { return (*static_cast<std::function<bool()>*>(check))() ? 1 : 0; },
+      &interrupted_);
 }
 
 RecordSet Database::Query(std::string_view sql, const std::vector<SqlValue>& parameters) {

@@ -37,6 +37,7 @@ class RecordSet {
   // Faster access by position in the SELECT list.
   std::string TextAt(int columnIndex) const;
   int64_t Integer(std::string_view column) const;
+  int64_t IntegerAt(int columnIndex) const;
   int ColumnIndex(std::string_view column) const;  // -1 when the set lacks it
 
   void Close();
@@ -94,6 +95,11 @@ class Database {
   // same value: lets a reader keep rows it has already read.
   uint64_t ChangeStamp();
 
+  // Makes every statement of this connection stop (and fail) as soon as `interrupted`
+  // returns true; it is asked every few thousand steps of the engine, on the thread that
+  // runs the statement. An empty function removes the check.
+  void SetInterruptCheck(std::function<bool()> interrupted);
+
   // Why the last open, statement or query failed (the engine's words where it gave
   // some); every failure is also written to standard error.
   const std::string& LastError() const { return lastError_; }
@@ -104,4 +110,5 @@ class Database {
 
   sqlite3* connection_ = nullptr;
   std::string lastError_;
+  std::function<bool()> interrupted_;
 };

@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include "app/DepartmentPermissionsFile.h"
 #include "app/SystemSettings.h"

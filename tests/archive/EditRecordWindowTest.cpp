@@ -186,7 +186,7 @@ class EditRecordWindowTest : public ::testing::Test {
     return (folder / "Image" / name).string();
   }
 
-  QAbstractItemModel& MainList(const char* name) { return *Control<QTreeView>(main, name).model(); }
+  QAbstractItemModel& MainList(const char* name) { return *Control<QAbstractItemView>(main, name).model(); }
 
   TempProgramFolder folder;
   Session session = folder.MakeSession("修改员");

@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTreeView>
+#include <QAbstractItemView>
 #include <map>
 #include <memory>
 #include <string>
@@ -104,11 +104,11 @@ class MainWindowFixture : public ::testing::Test {
     }
   }
 
-  static QTreeView& PersonList(const MainWindow& window) {
-    return *Find<QTreeView>(window, "personList");
+  static QAbstractItemView& PersonList(const MainWindow& window) {
+    return *Find<QAbstractItemView>(window, "personList");
   }
-  static QTreeView& LogList(const MainWindow& window) {
-    return *Find<QTreeView>(window, "logList");
+  static QAbstractItemView& LogList(const MainWindow& window) {
+    return *Find<QAbstractItemView>(window, "logList");
   }
 
   // Shows the window with the person list, as "档案总揽" does, active on the screen.
@@ -119,7 +119,7 @@ class MainWindowFixture : public ::testing::Test {
   }
 
   static void SelectPersonRow(const MainWindow& window, int row) {
-    QTreeView& list = PersonList(window);
+    QAbstractItemView& list = PersonList(window);
     list.setCurrentIndex(list.model()->index(row, 1));
   }
 

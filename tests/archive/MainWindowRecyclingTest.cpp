@@ -254,7 +254,7 @@ void PrintTo(const NothingToActOn& nothing, std::ostream* out) { *out << nothing
 // The operator clicks the second person, something happens, then "档案刷新".
 void ClickRowThenRefresh(MainWindow& window, const std::function<void()>& meanwhile) {
   MainWindowFixture::ShowPersonListOnScreen(window);
-  QTreeView& list = MainWindowFixture::PersonList(window);
+  QAbstractItemView& list = MainWindowFixture::PersonList(window);
   ClickRow(list, 1);
   ASSERT_EQ(list.currentIndex().row(), 1);
   meanwhile();

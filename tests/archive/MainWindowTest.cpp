@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolBox>
@@ -219,7 +220,7 @@ TEST_F(MainWindowTest, BothListsTakeTheirColoursFromTheSettingsFile) {
       ASSERT_TRUE(std::filesystem::remove(AppSettingsFile::PathIn(folder.Path())));
     }
     auto window = OpenWindow();
-    for (QTreeView* list : {&PersonList(*window), &LogList(*window)}) {
+    for (QAbstractItemView* list : {&PersonList(*window), &LogList(*window)}) {
       SCOPED_TRACE(list->objectName().toStdString());
       EXPECT_EQ(list->palette().color(QPalette::Base), colours.background);
       EXPECT_EQ(list->palette().color(QPalette::Text), colours.text);
@@ -283,7 +284,8 @@ TEST_F(MainWindowTest, ListsHaveTheirColumnsWithTheIdHidden) {
   window->show();
   ASSERT_TRUE(ChooseSideMenuItem(*window, 0, 0));
   for (const auto& [list, columns] :
-       {std::pair{&PersonList(*window), personColumns}, std::pair{&LogList(*window), logColumns}}) {
+       {std::pair{Find<QTableView>(*window, "personList"), personColumns},
+        std::pair{Find<QTableView>(*window, "logList"), logColumns}}) {
     SCOPED_TRACE(list->objectName().toStdString());
     ASSERT_EQ(list->model()->columnCount(), int(columns.size()));
     for (int column = 0; column < int(columns.size()); ++column) {
@@ -294,8 +296,11 @@ TEST_F(MainWindowTest, ListsHaveTheirColumnsWithTheIdHidden) {
       }
     }
     EXPECT_TRUE(list->isColumnHidden(0));
-    EXPECT_FALSE(list->rootIsDecorated());
-    EXPECT_TRUE(list->uniformRowHeights());
+    // Rows as in a list: whole rows chosen one at a time, no grid and no row numbers.
+    EXPECT_EQ(list->selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_EQ(list->selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_FALSE(list->showGrid());
+    EXPECT_TRUE(list->verticalHeader()->isHidden());
   }
 }
 
@@ -820,7 +825,7 @@ TEST_F(MainWindowCommandTest, RightClicksPopUpTheRecordAndRefreshMenus) {
                         Case{1, "logList", "refreshMenu", "刷新"}}) {
     SCOPED_TRACE(c.list);
     ASSERT_TRUE(ChooseSideMenuItem(*window, 0, c.sideMenuItem));
-    QTreeView& list = *Find<QTreeView>(*window, c.list);
+    QAbstractItemView& list = *Find<QAbstractItemView>(*window, c.list);
     auto* popup = Find<QMenu>(*window, c.menu);
     EXPECT_EQ(popup->title(), c.title);
     ASSERT_FALSE(popup->isVisible());

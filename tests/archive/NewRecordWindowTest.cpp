@@ -120,7 +120,7 @@ class NewRecordWindowTest : public ::testing::Test {
     return (folder / "Image" / name).string();
   }
 
-  QAbstractItemModel& MainList(const char* name) { return *Control<QTreeView>(main, name).model(); }
+  QAbstractItemModel& MainList(const char* name) { return *Control<QAbstractItemView>(main, name).model(); }
 
   // Opens the form as the operator does, from the main window's menu, and runs `drive`
   // while it is open; a form still open afterwards is closed.
@@ -229,7 +229,7 @@ TEST_F(NewRecordWindowTest, SaveStoresTheFormLogsItAndOnYesRefillsTheMainWindow)
   listed[PersonColumn::Name] = "已在册";
   ASSERT_TRUE(database.InsertPerson(listed));
   main.RefillPersonList();
-  QTreeView& personList = Control<QTreeView>(main, "personList");
+  QAbstractItemView& personList = Control<QAbstractItemView>(main, "personList");
   personList.setCurrentIndex(personList.model()->index(0, 1));
 
   OnNewRecordWindow([&](NewRecordWindow& window) {

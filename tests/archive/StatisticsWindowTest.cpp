@@ -90,7 +90,7 @@ TEST_F(StatisticsWindowTest, CountsTheListedTotalAndTheSexesOfTheWholeArchive) {
   ASSERT_TRUE(ChooseSideMenuItem(*window, 0, 0));
   Type(*window, "组合框1", "人事名");
   Type(*window, "编辑框13", "p1");
-  ASSERT_EQ(PersonList(*window).model()->rowCount(), 1);
+  ASSERT_EQ(ListColumn(PersonList(*window), 1).size(), 1u);
 
   // From the side menu this time. Shares above 1 reach the chart as they are.
   ASSERT_TRUE(ChooseSideMenuItem(*window, 1, 4));

@@ -72,11 +72,11 @@ class ProgramRunFixture : public SignedInFixture {
   }
 
   static std::vector<std::string> ListColumn(const MainWindow& main, const char* list, int column) {
-    return ::ListColumn(Control<QTreeView>(main, list), column);
+    return ::ListColumn(Control<QAbstractItemView>(main, list), column);
   }
 
   static void SelectPerson(const MainWindow& main, int row) {
-    auto& list = Control<QTreeView>(main, "personList");
+    auto& list = Control<QAbstractItemView>(main, "personList");
     list.setCurrentIndex(list.model()->index(row, 1));
   }
 };

@@ -157,7 +157,7 @@ TEST_F(NoticeCommandsTest, ServerThatNeverAnswersLeavesTheMainWindowUsableAtOnce
   ASSERT_NE(main, nullptr);
 
   ASSERT_TRUE(ChooseSideMenuItem(*main, 0, 0));
-  EXPECT_TRUE(Control<QTreeView>(*main, "personList").isVisible());
+  EXPECT_TRUE(Control<QAbstractItemView>(*main, "personList").isVisible());
   // The first read still waits on the server.
   EXPECT_EQ(PendingReads(*main), 1);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !server.RequestedPaths().empty(); }, kWaitMs));

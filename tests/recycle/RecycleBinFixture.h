@@ -51,8 +51,8 @@ class RecycleBinFixture : public SignedInFixture {
   static QTreeView& RecycleList(const RecycleBinWindow& window) {
     return Control<QTreeView>(window, "recycleList");
   }
-  static QTreeView& MainList(const MainWindow& window, const char* name) {
-    return Control<QTreeView>(window, name);
+  static QAbstractItemView& MainList(const MainWindow& window, const char* name) {
+    return Control<QAbstractItemView>(window, name);
   }
 
   // Clicks a row of the recycle list, as the operator chooses it.

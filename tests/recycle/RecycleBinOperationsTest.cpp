@@ -56,7 +56,7 @@ TEST_F(RecycleBinOperationsTest, RestorePutsTheShownRecordBackWithItsPhotosAndLo
   SeedBin();
   MainWindow& window = SignIn();
   // The card shows the person chosen in the main window after the restore.
-  QTreeView& persons = MainList(window, "personList");
+  QAbstractItemView& persons = MainList(window, "personList");
   persons.setCurrentIndex(persons.model()->index(0, 1));
   ASSERT_EQ(TextOf(window, "cardNameBox"), "");
   RecycleBinWindow& bin = OpenRecycleBin();
@@ -374,7 +374,7 @@ TEST_F(RecycleBinOperationsTest, RecycleThenRestoreGivesBackThePerson) {
   const PersonnelRecord person = WithPhotos(MakePerson("周"));
   AddPersons({MakePerson("吴"), person});
   MainWindow& window = SignIn();
-  QTreeView& persons = MainList(window, "personList");
+  QAbstractItemView& persons = MainList(window, "personList");
   persons.setCurrentIndex(persons.model()->index(1, 1));
   dialogs.ExpectBox(BoxAnswer::Yes);
   dialogs.ExpectBox();

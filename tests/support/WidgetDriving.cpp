@@ -19,9 +19,17 @@ QString TextOf(const QWidget& form, const char* name) {
   throw std::runtime_error(std::string("no text in control ") + name);
 }
 
+bool WaitUntilComplete(const QAbstractItemModel& model) {
+  return QTest::qWaitFor([&] {
+    const QVariant complete = model.property("complete");
+    return !complete.isValid() || complete.toBool();
+  });
+}
+
 std::vector<std::string> ListColumn(const QAbstractItemView& list, int column) {
   std::vector<std::string> cells;
   const QAbstractItemModel& model = *list.model();
+  WaitUntilComplete(model);
   for (int row = 0; row < model.rowCount(); ++row) {
     cells.push_back(model.index(row, column).data().toString().toStdString());
   }

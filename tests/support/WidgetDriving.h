@@ -22,7 +22,12 @@ T& Control(const QWidget& parent, const char* name) {
 // The text an edit box, multi-line box, combo or label shows.
 QString TextOf(const QWidget& form, const char* name);
 
-// Every cell of one column of a list view, top to bottom, as shown.
+// Waits until a list that reads its rows in the background has them all (its `complete`
+// property); a list without one has them at once. False when that does not happen soon.
+bool WaitUntilComplete(const QAbstractItemModel& model);
+
+// Every cell of one column of a list view, top to bottom, as shown once it has all its
+// rows.
 std::vector<std::string> ListColumn(const QAbstractItemView& list, int column);
 
 // Replaces the text of an edit box, multi-line box or editable combo.
