@@ -20,6 +20,7 @@
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
 #include "platform/Resources.h"
+#include "program/ProgramStores.h"
 
 namespace {
 
@@ -44,15 +45,19 @@ class Archive {
     std::string error;
     if (!LayOutProgramFolder(Folder(), error)) qFatal("%s", error.c_str());
     Fill(persons, logEntries);
-    session_.programFolder = Folder();
-    session_.signedInUser = [] { return std::string("admin"); };
-    session_.localIp = "192.168.1.23";
+    stores_.session.programFolder = Folder();
+    stores_.session.signedInUser = "admin";
+    stores_.session.localIp = "192.168.1.23";
   }
 
   std::filesystem::path Folder() const { return dir_.path().toStdString(); }
-  Session& ArchiveSession() { return session_; }
-  // The connection a main window over this archive (re)opens.
-  PersonnelDatabase& WindowDatabase() { return database_; }
+  Session& ArchiveSession() { return stores_.session; }
+  // The connection a main window over this archive works on, opened afresh by
+  // OpenWindowDatabase as the program does before each main window.
+  PersonnelDatabase& WindowDatabase() { return stores_.database; }
+  void OpenWindowDatabase() {
+    if (!stores_.OpenDatabase()) qFatal("cannot open the archive");
+  }
 
  private:
   // PersonnelDatabase commits each row on its own; a million rows need one transaction,
@@ -109,8 +114,7 @@ class Archive {
   }
 
   QTemporaryDir dir_;
-  Session session_;
-  PersonnelDatabase database_;
+  ProgramStores stores_;
 };
 
 // Archives are built once per run, on first use, outside every timed loop.
