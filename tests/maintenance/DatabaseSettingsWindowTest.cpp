@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "accounts/AccountStore.h"
+#include "accounts/RegistrationWindow.h"
 #include "maintenance/DatabaseSettingsWindow.h"
 #include "maintenance/ProgramRunFixture.h"
 #include "platform/Gbk.h"
@@ -340,6 +341,31 @@ TEST_F(DatabaseSettingsWindowTest, AGuestCannotRebuildTheAccountStoreOrTheSettin
   ASSERT_NE(clerk, nullptr);
   // A signed-in operator has all three rebuilds again.
   EXPECT_TRUE(FromMenu(*clerk, ExpectEveryRebuildOffered));
+}
+
+// Not rebuilt, but put back by hand: the registration window, opened after error 01,
+// tries the store again and registers into it.
+TEST_F(DatabaseSettingsWindowTest, AfterError01AStorePutBackIsUsedByTheRegistrationWindow) {
+  std::filesystem::rename(folder / "zh.edb", folder / "zh.edb.saved");
+  dialogs.ExpectBox();
+  StartProgram();
+  ASSERT_TRUE(WithModalWindow<DatabaseSettingsWindow>([] { QCoreApplication::processEvents(); },
+                                                      [](DatabaseSettingsWindow&) {}));
+  std::filesystem::rename(folder / "zh.edb.saved", folder / "zh.edb");
+
+  Click(*Login(), "按钮1");  // 注册
+  auto* registration = ShownWindow<RegistrationWindow>();
+  ASSERT_NE(registration, nullptr);
+  Type(*registration, "编辑框1", "newcomer");
+  Type(*registration, "编辑框2", "pw");
+  Type(*registration, "编辑框3", "pw");
+  dialogs.ExpectBox(BoxAnswer::Yes);  // 注册成功，是否现在就登录?
+  Click(*registration, "按钮1");
+  EXPECT_EQ(dialogs.Boxes().back(), Box("注册成功，是否现在就登录?", 36));
+  EXPECT_NE(ShownWindow<MainWindow>(), nullptr);
+  AccountStore store;
+  ASSERT_TRUE(store.Open(folder / "zh.edb"));
+  EXPECT_TRUE(store.AccountExists("newcomer"));
 }
 
 TEST_F(DatabaseSettingsWindowTest, TheSettingsFileIsWrittenAsShippedWithoutAMessage) {
