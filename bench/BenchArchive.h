@@ -23,6 +23,7 @@
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
 #include "platform/Resources.h"
+#include "program/ProgramStores.h"
 
 namespace {
 
@@ -59,16 +60,20 @@ class Archive {
       std::FILE* marker = std::fopen(complete.c_str(), "w");
       if (marker) std::fclose(marker);
     }
-    session_.programFolder = Folder();
-    session_.signedInUser = [] { return std::string("admin"); };
-    session_.localIp = "192.168.1.23";
+    stores_.session.programFolder = Folder();
+    stores_.session.signedInUser = "admin";
+    stores_.session.localIp = "192.168.1.23";
   }
 
   std::filesystem::path Folder() const { return folder_; }
   std::filesystem::path DatabaseFile() const { return folder_ / PersonnelDatabase::kFileName; }
-  Session& ArchiveSession() { return session_; }
-  // The connection a main window over this archive (re)opens.
-  PersonnelDatabase& WindowDatabase() { return database_; }
+  Session& ArchiveSession() { return stores_.session; }
+  // The connection a main window over this archive works on, opened afresh by
+  // OpenWindowDatabase as the program does before each main window.
+  PersonnelDatabase& WindowDatabase() { return stores_.database; }
+  void OpenWindowDatabase() {
+    if (!stores_.OpenDatabase()) qFatal("cannot open the archive");
+  }
 
  private:
   // One transaction and two prepared statements: millions of rows go in within minutes.
@@ -134,8 +139,7 @@ class Archive {
   }
 
   std::filesystem::path folder_;
-  Session session_;
-  PersonnelDatabase database_;
+  ProgramStores stores_;
 };
 
 // Archives are built once per run, on first use, outside every timed loop.
@@ -183,7 +187,7 @@ void NameArchive(benchmark::State& state) {
   state.SetLabel(kLabels[state.range(0)]);
 }
 
-void OpenArchive(Archive& archive, PersonnelDatabase& database) {
+[[maybe_unused]] void OpenArchive(Archive& archive, PersonnelDatabase& database) {
   if (!database.Open(archive.Folder() / PersonnelDatabase::kFileName,
                      SystemSettings::DatabasePassword(archive.Folder()))) {
     qFatal("cannot open the archive");

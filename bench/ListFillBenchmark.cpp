@@ -56,6 +56,7 @@ void ChangeArchive(Archive& archive) {
 }
 
 std::unique_ptr<MainWindow> OpenWindow(Archive& archive) {
+  archive.OpenWindowDatabase();
   return std::make_unique<MainWindow>(archive.ArchiveSession(), archive.WindowDatabase());
 }
 

@@ -130,6 +130,7 @@ int64_t MeasureKeystrokes(benchmark::State& state, QLineEdit& box, const QAbstra
 }
 
 std::unique_ptr<MainWindow> ShownMainWindow(Archive& archive, int sideMenuItem) {
+  archive.OpenWindowDatabase();
   auto window = std::make_unique<MainWindow>(archive.ArchiveSession(), archive.WindowDatabase());
   window->show();
   if (!ChooseSideMenuItem(*window, 0, sideMenuItem)) qFatal("no side-menu item");

@@ -46,9 +46,7 @@ AccountsWindow::AccountsWindow(Session& session, AccountStore& store, QWidget* p
 AccountsWindow::~AccountsWindow() = default;
 
 void AccountsWindow::InitAccountsWindow() {
-  // Opened again here: a store that was missing when the login window started may be
-  // there now.
-  store_.Open(session_.programFolder / AccountStore::kFileName);
+  // A store that is not open lists no account.
   RefreshAccountList();
   ui_->选择框1->setChecked(
       AppSettingsFile::ReadSwitch(session_.programFolder, AppSettingsFile::kRegistrationAllowed));

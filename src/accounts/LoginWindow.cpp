@@ -37,6 +37,8 @@ LoginWindow::LoginWindow(Session& session, AccountStore& store, QWidget* parent)
   // Account names are compared byte for byte: no completion may put the remembered
   // account (in another case) in place of what the operator typed.
   ui_->accountCombo->setCompleter(nullptr);
+  connect(ui_->accountCombo, &QComboBox::currentTextChanged, this,
+          &LoginWindow::accountTextChanged);
 
   StartLoginWindow();
 }
@@ -62,7 +64,7 @@ void LoginWindow::StartLoginWindow() {
   ApplyLoginSwitches();
   QApplication::processEvents();
 
-  if (store_.Open(session_.programFolder / AccountStore::kFileName)) {
+  if (store_.IsOpen()) {
     FillRememberedAccount();
   } else {
     Dialogs::Current().ShowMessageBox(
@@ -92,8 +94,8 @@ void LoginWindow::FillRememberedAccount() {
   ui_->accountCombo->addItem(remembered, 1);
 }
 
-void LoginWindow::ReopenAccountStore() {
-  if (!store_.Open(session_.programFolder / AccountStore::kFileName)) return;
+void LoginWindow::RereadRememberedAccount() {
+  if (!store_.IsOpen()) return;
   if (isVisible()) {
     FillRememberedAccount();
     return;

@@ -17,8 +17,9 @@ class LoginWindow : public QWidget {
   Q_OBJECT
 
  public:
-  // Starts the window: shows it, applies the switches of date/date.ini, opens the
-  // account store, shows the remembered account and takes the local address.
+  // Starts the window: shows it, applies the switches of date/date.ini, shows the
+  // remembered account of `store` (opened by the caller; error 01 when it is not open)
+  // and takes the local address.
   LoginWindow(Session& session, AccountStore& store, QWidget* parent = nullptr);
   ~LoginWindow() override;
 
@@ -34,16 +35,18 @@ class LoginWindow : public QWidget {
   void ShowForNextOperator();
 
  public slots:
-  // Opens zh.edb afresh after it was rebuilt and offers its remembered account. While a
+  // zh.edb was written anew and reopened: offers its remembered account. While a
   // signed-in session runs behind the hidden window, the account box keeps its text: it
   // names the session's operator.
-  void ReopenAccountStore();
+  void RereadRememberedAccount();
 
  signals:
   void signedIn();      // a record accepted the account and password; the window is hidden
   void guestEntered();  // the guest button was pressed (and guests are allowed)
   void registrationRequested();
-  // zh.edb could not be opened at the start (error 01). Emitted once the event loop
+  // The account box's text changed, by typing, choosing or from code: the operator.
+  void accountTextChanged(const QString& account);
+  // zh.edb was not open at the start (error 01). Emitted once the event loop
   // runs, so that whoever created the window has connected to it.
   void accountStoreUnavailable();
 

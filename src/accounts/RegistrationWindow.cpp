@@ -18,16 +18,9 @@ RegistrationWindow::RegistrationWindow(Session& session, AccountStore& store, QW
   MaskWithAsterisks(*ui_->编辑框2);
   MaskWithAsterisks(*ui_->编辑框3);
   connect(ui_->按钮1, &QPushButton::clicked, this, &RegistrationWindow::RegisterAccount);
-  InitRegistrationWindow();
 }
 
 RegistrationWindow::~RegistrationWindow() = default;
-
-void RegistrationWindow::InitRegistrationWindow() {
-  // Opened again here: a store that was missing when the login window started may be
-  // there now. What the open found shows at the next read or write.
-  store_.Open(session_.programFolder / AccountStore::kFileName);
-}
 
 void RegistrationWindow::RegisterAccount() {
   Dialogs& dialogs = Dialogs::Current();

@@ -28,8 +28,6 @@ class RegistrationWindow : public QDialog {
   void loginNowChosen(const QString& account);
 
  private:
-  void InitRegistrationWindow();
-
   Session& session_;
   AccountStore& store_;
   std::unique_ptr<Ui::RegistrationWindow> ui_;

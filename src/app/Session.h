@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <string>
 
 // What every window of one run shares: where the data files are and who works.
@@ -9,9 +8,9 @@ struct Session {
   // The folder that holds every data file: the executable's folder in the program.
   std::filesystem::path programFolder;
 
-  // The operator, read afresh at every use: the text the login window's account box
-  // holds at that moment. Empty until the login window exists.
-  std::function<std::string()> signedInUser;
+  // The operator: the text the login window's account box holds, kept equal to it by
+  // the program layer at every change of the box. Empty until the login window exists.
+  std::string signedInUser;
 
   std::string localIp;      // taken once, when the login window starts
   std::string firstLogin;   // "1" once the operator entered straight from a registration
@@ -24,5 +23,5 @@ struct Session {
   // chosen or the folder browser was cancelled.
   std::string photoExportFolder;
 
-  std::string SignedInUser() const { return signedInUser ? signedInUser() : std::string(); }
+  const std::string& SignedInUser() const { return signedInUser; }
 };

@@ -6,7 +6,6 @@
 #include <QTableView>
 
 #include "app/AppSettingsFile.h"
-#include "app/SystemSettings.h"
 #include "archive/ArchiveLists.h"
 #include "archive/EditRecordWindow.h"
 #include "archive/NewRecordWindow.h"
@@ -187,9 +186,8 @@ void MainWindow::DispatchSideMenuItem(int group, int item) {
 }
 
 void MainWindow::InitMainWindow() {
-  const std::filesystem::path& folder = session_.programFolder;
-  if (!database_.Open(folder / PersonnelDatabase::kFileName,
-                      SystemSettings::DatabasePassword(folder))) {
+  // The program opened the database for this window just before creating it.
+  if (!database_.IsOpen()) {
     Dialogs::Current().ShowMessageBox("连接失败,数据库文件不存在，错误代码04", BoxStyle::ErrorIcon);
     return;
   }

@@ -33,12 +33,14 @@ class StatisticsWindow;
 
 // The window in which the operator works on the archive: the person and log lists on
 // page "标准模式", the record card on page "完整模式", the menu bar and the side menu.
-// Creating it opens the database and fills the lists; closing it ends the program.
+// Creating it checks that the database is open and fills the lists; closing it ends the
+// program.
 class MainWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  // `database` is the program's one connection: creating the window (re)opens it.
+  // `database` is the program's one connection, opened afresh for each new window by
+  // the program; when it is not open the window reports error 04 and starts no further.
   MainWindow(Session& session, PersonnelDatabase& database, QWidget* parent = nullptr);
   ~MainWindow() override;
 
@@ -52,7 +54,7 @@ class MainWindow : public QMainWindow {
   // does nothing.
   void DispatchSideMenuItem(int group, int item);
 
-  // False when the database could not be opened at creation: nothing of the start ran.
+  // False when the database was not open at creation: nothing of the start ran.
   bool StartedOverDatabase() const { return startedOverDatabase_; }
 
   // --- what other windows ask of this one after their changes ---

@@ -38,6 +38,10 @@ DatabaseSettingsWindow::DatabaseSettingsWindow(const Session& session, QWidget* 
     connect(starts[group].first, &QPushButton::clicked, this, starts[group].second);
     connect(groups_[group].timer, &QTimer::timeout, this, starts[group].second);
   }
+  // A guest may not change accounts: a new account store would, and so would a new
+  // settings file, which allows registration again.
+  ui_->按钮2->setEnabled(!session_.guestSession);
+  ui_->按钮3->setEnabled(!session_.guestSession);
 }
 
 DatabaseSettingsWindow::~DatabaseSettingsWindow() = default;
@@ -51,6 +55,7 @@ void DatabaseSettingsWindow::RebuildSettingsFileStep() { RunRebuildStep(groups_[
 void DatabaseSettingsWindow::RunRebuildStep(RebuildGroup& group) {
   // A group that is done rebuilds again only in a window opened afresh.
   if (group.bar->value() >= kDone) return;
+  if (session_.guestSession && group.target != RebuildTarget::RecordDatabase) return;
   // The first step starts the timer, later ones restart it.
   group.timer->start(group.intervalMs);
   group.bar->setValue(group.bar->value() + 1);

@@ -17,7 +17,8 @@ class QTimer;
 // "数据库设置": rebuilds the database, the account store or the settings file from its
 // template, each after a progress run of its own. A click on a group's button and a tick
 // of its timer run the same step; the file work runs when the bar reaches 100. Once done,
-// a group stays done until the window is opened again.
+// a group stays done until the window is opened again. In a guest session only the
+// database can be rebuilt.
 class DatabaseSettingsWindow : public QDialog {
   Q_OBJECT
 

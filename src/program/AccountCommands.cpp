@@ -18,16 +18,26 @@ void ShowModal(QWidget* window) {
 
 }  // namespace
 
+void OpenAccountStoreIfClosed(ProgramStores& stores) {
+  if (!stores.accounts.IsOpen()) stores.OpenAccountStore();
+}
+
 void ConnectAccountCommands(MainWindow& main, ProgramStores& stores,
                             std::function<void()> switchUser) {
   using enum MainCommand;
   main.SetCommandHandler(OpenAccountsWindow, [&main, &stores] {
-    ShowModal(new AccountsWindow(stores.session, stores.accounts, &main));
+    OpenAccountStoreIfClosed(stores);
+    auto* window = new AccountsWindow(stores.session, stores.accounts, &main);
+    // A rebuilt store holds other accounts under other record numbers.
+    QObject::connect(&stores, &ProgramStores::accountStoreReplaced, window,
+                     &AccountsWindow::RefreshAccountList);
+    ShowModal(window);
   });
 
   // One registration window beside the main window, which stays usable.
   auto registration = std::make_shared<QPointer<RegistrationWindow>>();
   main.SetCommandHandler(OpenRegistrationWindow, [&main, &stores, registration] {
+    OpenAccountStoreIfClosed(stores);
     if (!*registration)
       *registration = new RegistrationWindow(stores.session, stores.accounts, &main);
     (*registration)->show();

@@ -11,3 +11,7 @@ class MainWindow;
 // and both "切换用户" run `switchUser`.
 void ConnectAccountCommands(MainWindow& main, ProgramStores& stores,
                             std::function<void()> switchUser);
+
+// The registration and accounts windows use the store as they find it; one that could not
+// be opened before (error 01 at the start) is tried again when either window is created.
+void OpenAccountStoreIfClosed(ProgramStores& stores);

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "app/SystemSettings.h"
 #include "archive/MainWindow.h"
 #include "maintenance/ColourSettingsWindow.h"
 #include "maintenance/DatabaseClearing.h"
@@ -45,13 +44,9 @@ void ConnectPhotoExportButtons(MainWindow& main, ProgramStores& stores) {
 void OpenDatabaseSettingsWindow(ProgramStores& stores, QWidget* parent) {
   DatabaseSettingsWindow window(stores.session, parent);
   QObject::connect(&window, &DatabaseSettingsWindow::accountStoreRebuilt, &stores,
-                   &ProgramStores::accountStoreReplaced);
-  QObject::connect(&window, &DatabaseSettingsWindow::recordDatabaseRebuilt, &stores, [&stores] {
-    const std::filesystem::path& folder = stores.session.programFolder;
-    stores.database.Open(folder / PersonnelDatabase::kFileName,
-                         SystemSettings::DatabasePassword(folder));
-    emit stores.databaseReplaced();
-  });
+                   &ProgramStores::ReopenRebuiltAccountStore);
+  QObject::connect(&window, &DatabaseSettingsWindow::recordDatabaseRebuilt, &stores,
+                   &ProgramStores::ReopenRebuiltDatabase);
   window.exec();
 }
 

@@ -11,6 +11,9 @@
 // work on. Windows hold references to these, never to each other, so a switch of user
 // or a rebuild can close and reopen a store without leaving a window dangling. The
 // settings files are read and written per access and need no owner.
+//
+// Only this class opens, reopens and closes the two stores; the windows find them open
+// (or not) and report what they find.
 class ProgramStores : public QObject {
   Q_OBJECT
 
@@ -20,6 +23,17 @@ class ProgramStores : public QObject {
   PersonnelDatabase database;
   // Read anew by each main window; kept across windows until replaced.
   BannerAddresses bannerAddresses;
+
+  // Opens Date.mdb of the program folder with the password of date/system.ini, in place
+  // of the connection held before. On false the database stands closed. The reason
+  // goes to standard error.
+  bool OpenDatabase();
+  // Opens zh.edb of the program folder in place of the file held before.
+  bool OpenAccountStore();
+
+  // A rebuild wrote a new file: the store is opened on it and the change announced.
+  void ReopenRebuiltDatabase();
+  void ReopenRebuiltAccountStore();
 
  signals:
   // Date.mdb was replaced by a blank file or emptied: every 编号 read before may now name

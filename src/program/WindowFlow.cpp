@@ -18,10 +18,15 @@ WindowFlow::~WindowFlow() {
 }
 
 void WindowFlow::Start() {
+  // The login window finds the store open, or reports error 01.
+  stores_.OpenAccountStore();
   login_ = std::make_unique<LoginWindow>(stores_.session, stores_.accounts);
   LoginWindow* login = login_.get();
-  // The operator is whatever the account box holds at the moment of each action.
-  stores_.session.signedInUser = [login] { return login->AccountText(); };
+  // The operator is whatever the account box holds at the moment of each action: kept
+  // equal to it from the start on, at every change.
+  stores_.session.signedInUser = login->AccountText();
+  connect(login, &LoginWindow::accountTextChanged, this,
+          [this](const QString& account) { stores_.session.signedInUser = account.toStdString(); });
 
   connect(login, &LoginWindow::signedIn, this, [this] { EnterSession(false); });
   connect(login, &LoginWindow::guestEntered, this, [this] { EnterSession(true); });
@@ -29,10 +34,12 @@ void WindowFlow::Start() {
   // Without an account store nobody can sign in: the operator may rebuild it.
   connect(login, &LoginWindow::accountStoreUnavailable, this,
           [this, login] { OpenDatabaseSettingsWindow(stores_, login); });
-  connect(&stores_, &ProgramStores::accountStoreReplaced, login, &LoginWindow::ReopenAccountStore);
+  connect(&stores_, &ProgramStores::accountStoreReplaced, login,
+          &LoginWindow::RereadRememberedAccount);
 }
 
 void WindowFlow::OpenRegistrationFromLogin() {
+  OpenAccountStoreIfClosed(stores_);
   auto* registration = new RegistrationWindow(stores_.session, stores_.accounts, login_.get());
   // The session entered from here runs as the account just registered.
   connect(registration, &RegistrationWindow::loginNowChosen, this, [this](const QString& account) {
@@ -50,6 +57,10 @@ void WindowFlow::EnterSession(bool guest) {
 
 void WindowFlow::OpenMainWindow() {
   if (main_) return;
+  // Each main window works on a connection of its own making: a file replaced or
+  // repaired since the last one is taken as it is now. The window reports one that
+  // does not open (error 04).
+  stores_.OpenDatabase();
   main_ = new MainWindow(stores_.session, stores_.database);
   ConnectAccountCommands(*main_, stores_, [this] { SwitchUser(); });
   ConnectRecycleBinCommands(*main_, stores_);

@@ -16,6 +16,7 @@
 #include "platform/LocalIp.h"
 #include "platform/ProgramExit.h"
 #include "platform/Skin.h"
+#include "program/ProgramStores.h"
 #include "support/Captions.h"
 #include "support/QtPrinting.h"
 #include "support/ScriptedDialogs.h"
@@ -56,9 +57,13 @@ class LoginWindowTest : public ::testing::Test {
     ASSERT_TRUE(WriteIniValue(folder_ / "date/date.ini", "date", key, value));
   }
 
-  // A login window as a new run of the program starts it, over a store of its own.
+  // A login window as a new run of the program starts it, over a store of its own that
+  // the program opened (or failed to open) just before.
   std::unique_ptr<LoginWindow> Open() {
-    return std::make_unique<LoginWindow>(session_, stores_.emplace_back());
+    ProgramStores& stores = stores_.emplace_back();
+    stores.session.programFolder = folder_.Path();
+    stores.OpenAccountStore();
+    return std::make_unique<LoginWindow>(session_, stores.accounts);
   }
 
   template <typename T>
@@ -83,7 +88,7 @@ class LoginWindowTest : public ::testing::Test {
   Session session_;
   ScriptedDialogs dialogs_;
   std::vector<int> exitCodes_;
-  std::deque<AccountStore> stores_;
+  std::deque<ProgramStores> stores_;
 };
 
 TEST_F(LoginWindowTest, RegisterButtonFollowsTheRegistrationSwitch) {

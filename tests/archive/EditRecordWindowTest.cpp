@@ -22,6 +22,7 @@
 #include "archive/PhotoCopies.h"
 #include "platform/Files.h"
 #include "platform/LocalIp.h"
+#include "program/ProgramStores.h"
 #include "support/Captions.h"
 #include "support/OperatorActions.h"
 #include "support/QtPrinting.h"
@@ -189,9 +190,12 @@ class EditRecordWindowTest : public ::testing::Test {
   QAbstractItemModel& MainList(const char* name) { return *Control<QAbstractItemView>(main, name).model(); }
 
   TempProgramFolder folder;
-  Session session = folder.MakeSession("修改员");
+  ProgramStores stores;
+  Session& session = stores.session = folder.MakeSession("修改员");
   ScriptedDialogs dialogs;
-  PersonnelDatabase database;
+  PersonnelDatabase& database = stores.database;
+  // The program opens the database just before it creates the main window.
+  bool databaseOpened = stores.OpenDatabase();
   MainWindow main{session, database};
   std::string localIp = "192.168.1.20";
   QPointer<EditRecordWindow> window;

@@ -21,6 +21,7 @@
 #include "platform/Database.h"
 #include "platform/LocalIp.h"
 #include "platform/ProgramExit.h"
+#include "program/ProgramStores.h"
 #include "support/DatabaseRows.h"
 #include "support/FixedWorld.h"
 #include "support/OperatorActions.h"
@@ -135,8 +136,10 @@ class MainWindowFixture : public ::testing::Test {
     for (const OperationLogEntry& entry : entries) ASSERT_TRUE(database.AddLogEntry(entry));
   }
 
-  // Opens the main window as the program does, over the program's one connection.
+  // Opens the main window as the program does, over the program's one connection, which
+  // the program opens afresh just before.
   std::unique_ptr<MainWindow> OpenWindow() {
+    stores.OpenDatabase();
     return std::make_unique<MainWindow>(session, database);
   }
 
@@ -150,10 +153,11 @@ class MainWindowFixture : public ::testing::Test {
   FixedWorld world;
   TempProgramFolder folder;
   ScriptedDialogs dialogs;
-  Session session = folder.MakeSession("clerk");
-  // The program's connection, which the window opens: a test adds and reads rows
+  ProgramStores stores;
+  Session& session = stores.session = folder.MakeSession("clerk");
+  // The program's connection, on which the window works: a test adds and reads rows
   // through it while the window is open, as another window of the program would.
-  PersonnelDatabase database;
+  PersonnelDatabase& database = stores.database;
   std::string& freshIp = world.ip;
   std::vector<int>& exitCodes = world.exitCodes;
 

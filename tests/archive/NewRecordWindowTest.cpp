@@ -18,6 +18,7 @@
 #include "archive/NewRecordWindow.h"
 #include "archive/PersonnelDatabase.h"
 #include "platform/Files.h"
+#include "program/ProgramStores.h"
 #include "support/Captions.h"
 #include "support/OperatorActions.h"
 #include "support/QtPrinting.h"
@@ -138,9 +139,12 @@ class NewRecordWindowTest : public ::testing::Test {
   }
 
   TempProgramFolder folder;
-  Session session = folder.MakeSession("录入员");
+  ProgramStores stores;
+  Session& session = stores.session = folder.MakeSession("录入员");
   ScriptedDialogs dialogs;
-  PersonnelDatabase database;
+  PersonnelDatabase& database = stores.database;
+  // The program opens the database just before it creates the main window.
+  bool databaseOpened = stores.OpenDatabase();
   MainWindow main{session, database};
 };
 

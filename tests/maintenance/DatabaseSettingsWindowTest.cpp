@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "accounts/AccountStore.h"
+#include "accounts/RegistrationWindow.h"
 #include "maintenance/DatabaseSettingsWindow.h"
 #include "maintenance/ProgramRunFixture.h"
 #include "platform/Gbk.h"
@@ -38,6 +39,12 @@ const Group kGroups[] = {kDatabaseGroup, kAccountGroup, kSettingsGroup};
 
 void ClickTimes(const QWidget& window, const char* button, int times) {
   for (int i = 0; i < times; ++i) Click(window, button);
+}
+
+void ExpectEveryRebuildOffered(const QWidget& window) {
+  for (const Group& group : kGroups) {
+    EXPECT_TRUE(Control<QPushButton>(window, group.button).isEnabled()) << group.button;
+  }
 }
 
 int BarOf(const QWidget& window, const Group& group) {
@@ -283,6 +290,7 @@ TEST_F(DatabaseSettingsWindowTest, AfterError01TheRebuiltStoreSignsInWithoutARes
       WithModalWindow<DatabaseSettingsWindow>([] { QCoreApplication::processEvents(); },
                                               [](DatabaseSettingsWindow& window) {
                                                 EXPECT_EQ(window.parentWidget(), Login());
+                                                ExpectEveryRebuildOffered(window);
                                                 ClickTimes(window, kAccountGroup.button, 100);
                                               });
   ASSERT_TRUE(opened) << "the login window opens the rebuild window after error 01";
@@ -292,6 +300,72 @@ TEST_F(DatabaseSettingsWindowTest, AfterError01TheRebuiltStoreSignsInWithoutARes
   MainWindow* main = SignIn("admin", "715");
   ASSERT_NE(main, nullptr);
   EXPECT_TRUE(main->isVisible());
+}
+
+// A guest may not change accounts: neither by a new account store (the single admin)
+// nor by new settings (registration allowed again). The database stays rebuildable.
+TEST_F(DatabaseSettingsWindowTest, AGuestCannotRebuildTheAccountStoreOrTheSettingsFile) {
+  WriteStoreWithClerk();
+  ASSERT_TRUE(WriteWholeFileAtomically(folder / "date/date.ini", "[date]\r\nzc=假\r\n"));
+  ASSERT_TRUE(WriteIniValue(folder / "date/system.ini", "system", "GuestLogin", "真"));
+  StartProgram();
+  Click(*Login(), "按钮3");  // 游客登录
+  MainWindow* guest = ShownWindow<MainWindow>();
+  ASSERT_NE(guest, nullptr);
+  const auto before = FolderFiles(folder.Path());
+
+  const std::function<void()> entries[] = {
+      [&] { ChooseMenuItem(*guest, "databaseSettingsAction"); },
+      [&] { ChooseSideMenuItem(*guest, 3, 1); },
+  };
+  for (const auto& entry : entries) {
+    const bool opened = WithModalWindow<DatabaseSettingsWindow>(entry, [](QWidget& window) {
+      EXPECT_TRUE(Control<QPushButton>(window, kDatabaseGroup.button).isEnabled());
+      for (const Group& group : {kAccountGroup, kSettingsGroup}) {
+        EXPECT_FALSE(Control<QPushButton>(window, group.button).isEnabled()) << group.button;
+        ClickTimes(window, group.button, 100);
+        // Nor does the group's timer run a step.
+        for (int tick = 0; tick < 100; ++tick) {
+          QMetaObject::invokeMethod(&TimerOf(window, group), "timeout");
+        }
+        EXPECT_EQ(BarOf(window, group), 0) << group.bar;
+      }
+    });
+    EXPECT_TRUE(opened);
+  }
+  EXPECT_TRUE(FolderFiles(folder.Path()) == before) << "no file was rebuilt";
+  EXPECT_TRUE(dialogs.Boxes().empty());
+
+  ASSERT_TRUE(ChooseMenuItem(*guest, "switchUserAction"));
+  MainWindow* clerk = SignIn("clerk", "c1");
+  ASSERT_NE(clerk, nullptr);
+  // A signed-in operator has all three rebuilds again.
+  EXPECT_TRUE(FromMenu(*clerk, ExpectEveryRebuildOffered));
+}
+
+// Not rebuilt, but put back by hand: the registration window, opened after error 01,
+// tries the store again and registers into it.
+TEST_F(DatabaseSettingsWindowTest, AfterError01AStorePutBackIsUsedByTheRegistrationWindow) {
+  std::filesystem::rename(folder / "zh.edb", folder / "zh.edb.saved");
+  dialogs.ExpectBox();
+  StartProgram();
+  ASSERT_TRUE(WithModalWindow<DatabaseSettingsWindow>([] { QCoreApplication::processEvents(); },
+                                                      [](DatabaseSettingsWindow&) {}));
+  std::filesystem::rename(folder / "zh.edb.saved", folder / "zh.edb");
+
+  Click(*Login(), "按钮1");  // 注册
+  auto* registration = ShownWindow<RegistrationWindow>();
+  ASSERT_NE(registration, nullptr);
+  Type(*registration, "编辑框1", "newcomer");
+  Type(*registration, "编辑框2", "pw");
+  Type(*registration, "编辑框3", "pw");
+  dialogs.ExpectBox(BoxAnswer::Yes);  // 注册成功，是否现在就登录?
+  Click(*registration, "按钮1");
+  EXPECT_EQ(dialogs.Boxes().back(), Box("注册成功，是否现在就登录?", 36));
+  EXPECT_NE(ShownWindow<MainWindow>(), nullptr);
+  AccountStore store;
+  ASSERT_TRUE(store.Open(folder / "zh.edb"));
+  EXPECT_TRUE(store.AccountExists("newcomer"));
 }
 
 TEST_F(DatabaseSettingsWindowTest, TheSettingsFileIsWrittenAsShippedWithoutAMessage) {

@@ -15,6 +15,7 @@
 #include "notices/RemoteBanners.h"
 #include "platform/Gbk.h"
 #include "platform/HyperlinkLabel.h"
+#include "program/ProgramStores.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/RecordedLinks.h"
 #include "support/ScriptedDialogs.h"
@@ -185,12 +186,18 @@ class RemoteBannersTest : public ::testing::Test {
 
   TempProgramFolder folder;
   ScriptedDialogs dialogs;
-  Session session = folder.MakeSession();
-  PersonnelDatabase database;
+  ProgramStores stores;
+  Session& session = stores.session = folder.MakeSession();
   LoopbackHttpServer server;
   RecordedLinks links;
   BannerAddresses addresses;
-  std::unique_ptr<MainWindow> window = std::make_unique<MainWindow>(session, database);
+  std::unique_ptr<MainWindow> window = NewMainWindow();
+
+  // A main window as the program opens one: over the database it opened just before.
+  std::unique_ptr<MainWindow> NewMainWindow() {
+    stores.OpenDatabase();
+    return std::make_unique<MainWindow>(session, stores.database);
+  }
 };
 
 TEST_F(RemoteBannersTest, BoxesStandEmptyAtTheirPlacesAndTheHiddenLinkStartsAtTheServer) {
@@ -507,7 +514,7 @@ TEST_P(WindowGoneTest, DestroyingTheWindowCancelsItsReadsAndANewWindowReadsAfres
   }
 
   ServeAllBanners();
-  window = std::make_unique<MainWindow>(session, database);
+  window = NewMainWindow();
   ASSERT_TRUE(Fetch(Attach(server.HostAndPort())));
   for (const Banner& banner : kBanners) ExpectShown(banner);
   EXPECT_EQ(addresses.topBannerLinkUrl, LinkOf(kTop));

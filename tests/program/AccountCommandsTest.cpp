@@ -14,6 +14,7 @@
 #include "accounts/LoginWindow.h"
 #include "accounts/RegistrationWindow.h"
 #include "archive/MainWindow.h"
+#include "maintenance/Rebuilds.h"
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramExit.h"
@@ -282,6 +283,25 @@ TEST_F(AccountCommandsTest, TheAccountsWindowOpensModallyFromTheMenuAndTheSideMe
     LetClosedWindowsGo();
     EXPECT_EQ(ShownWindow<AccountsWindow>(), nullptr);
   }
+}
+
+// A rebuild announced while the accounts window is open: its list shows the new store
+// at once, so no button acts on a record number read from the old one.
+TEST_F(AccountCommandsTest, AnOpenAccountsWindowListsARebuiltStoreAtOnce) {
+  WindowFlow flow(stores_);
+  flow.Start();
+  SignIn("admin", "715");
+  ASSERT_TRUE(ChooseMenuItem(Main(), "accountsAction"));
+  AccountsWindow* accounts = ShownWindow<AccountsWindow>();
+  ASSERT_NE(accounts, nullptr);
+  const auto& list = Control<QListWidget>(*accounts, "列表框1");
+  ASSERT_EQ(list.count(), 2);
+
+  ASSERT_TRUE(RebuildFromTemplate(folder_.Path(), RebuildTarget::AccountStore));
+  stores_.ReopenRebuiltAccountStore();
+  ASSERT_EQ(list.count(), 1);
+  EXPECT_EQ(list.item(0)->text(), "admin");
+  accounts->close();
 }
 
 TEST_F(AccountCommandsTest, AllowRegistrationTakesEffectAtTheNextStartNotAtASwitch) {

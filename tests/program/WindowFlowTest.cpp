@@ -68,8 +68,8 @@ TEST_F(WindowFlowTest, AdministratorSignsInAndTheMainWindowOpensOverTheHiddenLog
   EXPECT_TRUE(dialogs_.Boxes().empty());
 }
 
-// The operator is read from the account box at each action: a log entry written after the
-// box changed carries the new text.
+// The operator is what the account box holds at the moment of each action: every log
+// entry written after the box changed carries its new text.
 TEST_F(WindowFlowTest, TheOperatorIsWhatTheAccountBoxHoldsAtEachMoment) {
   WindowFlow flow(stores_);
   flow.Start();
@@ -78,14 +78,16 @@ TEST_F(WindowFlowTest, TheOperatorIsWhatTheAccountBoxHoldsAtEachMoment) {
   MainWindow* main = ShownWindow<MainWindow>();
   ASSERT_NE(main, nullptr);
 
-  login.findChild<QComboBox*>("accountCombo")->setEditText("someone");
-  dialogs_.ExpectBox(BoxAnswer::Yes);  // 清空后不可恢复？
-  ASSERT_TRUE(ChooseMenuItem(*main, "clearArchiveAction"));
-
-  const TextTable log = stores_.database.OperationLogRows();
-  ASSERT_EQ(log.RowCount(), 1);
-  EXPECT_EQ(log.Cell(0, 1), "档案清空");
-  EXPECT_EQ(log.Cell(0, 2), "someone");
+  auto* combo = login.findChild<QComboBox*>("accountCombo");
+  for (const char* account : {"someone", "", "someone else"}) {
+    combo->setEditText(account);
+    dialogs_.ExpectBox(BoxAnswer::Yes);  // 清空后不可恢复？
+    ASSERT_TRUE(ChooseMenuItem(*main, "clearArchiveAction"));
+    const TextTable log = stores_.database.OperationLogRows();
+    ASSERT_GE(log.RowCount(), 1);
+    EXPECT_EQ(log.Cell(log.RowCount() - 1, 1), "档案清空");
+    EXPECT_EQ(log.Cell(log.RowCount() - 1, 2), account);
+  }
 }
 
 TEST_F(WindowFlowTest, GuestEntersWhenAllowedAndTheLoginStaysShown) {

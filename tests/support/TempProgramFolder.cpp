@@ -12,7 +12,7 @@ TempProgramFolder::TempProgramFolder() : path_(dir_.path().toStdString()) {
 Session TempProgramFolder::MakeSession(const std::string& user) const {
   Session session;
   session.programFolder = path_;
-  session.signedInUser = [user] { return user; };
+  session.signedInUser = user;
   session.localIp = "10.0.0.7";
   return session;
 }
