@@ -74,7 +74,8 @@ class Archive {
     const std::string insertLogEntry =
         "INSERT INTO 操作记录 (操作方式, 操作人, 操作IP, 被操作资料, 被操作时间) "
         "VALUES (?, ?, ?, ?, ?)";
-    bool ok = db.BeginTransaction();
+    Transaction filling(db);
+    bool ok = filling.Began();
     for (int person = 0; ok && person < persons; ++person) {
       ok = db.Execute(insertPerson, PersonValues(person)).ok;
     }
@@ -84,7 +85,7 @@ class Archive {
                        PersonName(entry), std::string("2026-03-14")})
                .ok;
     }
-    if (!ok || !db.Commit()) qFatal("cannot fill the archive");
+    if (!ok || !filling.Commit()) qFatal("cannot fill the archive");
   }
 
   static std::string PersonName(int number) { return "员工" + std::to_string(number); }

@@ -163,7 +163,11 @@ bool PersonnelDatabase::CreateBlank(const std::filesystem::path& file,
     if (!blank.Create(temporary, password)) return false;
   }
   if (!blank.IsOpen()) return false;
-  bool built = blank.BeginTransaction() && blank.ExecuteScript(BlankSchema()) && blank.Commit();
+  bool built = false;
+  {
+    Transaction schema(blank);
+    built = schema.Began() && blank.ExecuteScript(BlankSchema()) && schema.Commit();
+  }
   blank.Close();
   if (built) std::filesystem::rename(temporary, file, error);
   if (!built || error) {
@@ -262,24 +266,15 @@ PersonnelDatabase::RecycleResult PersonnelDatabase::RecyclePerson(int64_t id,
                                        Placeholders(kPersonColumnCount + 1) + ")";
   // Nothing has changed when the transaction cannot start or commit: for the caller that
   // is a copy that did not happen.
-  if (!db_.BeginTransaction()) return RecycleResult::CopyFailed;
+  Transaction recycling(db_);
+  if (!recycling.Began()) return RecycleResult::CopyFailed;
   std::vector<SqlValue> values = PersonValues(copy.person);
   values.emplace_back(copy.recycleTime);
-  if (!db_.Execute(insertSql, values).ok) {
-    db_.Rollback();
-    return RecycleResult::CopyFailed;
-  }
+  if (!db_.Execute(insertSql, values).ok) return RecycleResult::CopyFailed;
   // A copy without its delete would leave the person in both tables.
   Database::ExecuteResult removed = db_.Execute("DELETE FROM 全局浏览 WHERE 编号 = ?", {id});
-  if (!removed.ok || removed.changedRows == 0) {
-    db_.Rollback();
-    return RecycleResult::DeleteFailed;
-  }
-  if (!db_.Commit()) {
-    db_.Rollback();
-    return RecycleResult::CopyFailed;
-  }
-  return RecycleResult::Recycled;
+  if (!removed.ok || removed.changedRows == 0) return RecycleResult::DeleteFailed;
+  return recycling.Commit() ? RecycleResult::Recycled : RecycleResult::CopyFailed;
 }
 
 TextTable PersonnelDatabase::RecycleListRows() {
@@ -332,10 +327,8 @@ bool PersonnelDatabase::DeleteRecycledRow(int64_t id) {
 }
 
 bool PersonnelDatabase::RunInTransaction(const std::function<bool()>& steps) {
-  if (!db_.BeginTransaction()) return false;
-  if (steps() && db_.Commit()) return true;
-  db_.Rollback();
-  return false;
+  Transaction transaction(db_);
+  return transaction.Began() && steps() && transaction.Commit();
 }
 
 bool PersonnelDatabase::IsPhotoPathInUse(const std::string& path) {
@@ -397,19 +390,13 @@ bool PersonnelDatabase::AddLogEntry(const OperationLogEntry& entry) {
 }
 
 bool PersonnelDatabase::EmptyArchiveTables() {
-  if (!db_.BeginTransaction()) return false;
-  for (const char* statement :
-       {"DELETE FROM 操作记录", "DELETE FROM 全局浏览", "DELETE FROM 部门", "DELETE FROM 回收站"}) {
-    if (!db_.Execute(statement).ok) {
-      db_.Rollback();
-      return false;
+  return RunInTransaction([this] {
+    for (const char* statement :
+         {"DELETE FROM 操作记录", "DELETE FROM 全局浏览", "DELETE FROM 部门", "DELETE FROM 回收站"}) {
+      if (!db_.Execute(statement).ok) return false;
     }
-  }
-  if (!db_.Commit()) {
-    db_.Rollback();
-    return false;
-  }
-  return true;
+    return true;
+  });
 }
 
 bool PersonnelDatabase::ClearOperationLog() { return db_.Execute("DELETE FROM 操作记录").ok; }
@@ -446,23 +433,15 @@ int64_t PersonnelDatabase::CountDepartmentMembers(const std::string& name) {
 PersonnelDatabase::DepartmentDeletion PersonnelDatabase::DeleteDepartmentWithoutMembers(
     int64_t id) {
   using enum DepartmentDeletion::Outcome;
-  if (!db_.BeginTransaction()) return {Failed, -1};
+  Transaction deletion(db_);
+  if (!deletion.Began()) return {Failed, -1};
   RecordSet department = db_.Query("SELECT 部门名 FROM 部门 WHERE 编号 = ?", {id});
-  if (department.AtEnd()) {
-    db_.Rollback();
-    return {Failed, -1};
-  }
+  if (department.AtEnd()) return {Failed, -1};
   const std::string name = department.TextAt(0);
   department.Close();
   const int64_t members = CountDepartmentMembers(name);
-  if (members != 0) {
-    db_.Rollback();
-    return {members < 0 ? Failed : HasMembers, members};
-  }
+  if (members != 0) return {members < 0 ? Failed : HasMembers, members};
   Database::ExecuteResult removed = db_.Execute("DELETE FROM 部门 WHERE 编号 = ?", {id});
-  if (!removed.ok || removed.changedRows != 1 || !db_.Commit()) {
-    db_.Rollback();
-    return {Failed, members};
-  }
+  if (!removed.ok || removed.changedRows != 1 || !deletion.Commit()) return {Failed, members};
   return {Deleted, members};
 }
