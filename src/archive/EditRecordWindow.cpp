@@ -4,13 +4,13 @@
 
 #include "app/Session.h"
 #include "archive/ListColumns.h"
+#include "archive/LogEntries.h"
 #include "archive/PersonnelDatabase.h"
 #include "archive/PhotoCopies.h"
 #include "archive/RecordForm.h"
 #include "archive/RecordId.h"
 #include "archive/TextTableModel.h"
 #include "platform/Dialogs.h"
-#include "platform/LocalIp.h"
 #include "ui_EditRecordWindow.h"
 
 namespace {
@@ -117,8 +117,8 @@ void EditRecordWindow::SaveRecordEdit() {
       .DeleteUnnamed(
           {(*before)[HeadPhotoPath], (*before)[IdFrontPhotoPath], (*before)[IdBackPhotoPath]});
   dialogs.ShowMessageBox(QStringLiteral("操作成功"), BoxStyle::InformationIcon);
-  database.AddLogEntry({LogKind::kRecordModified, session.SignedInUser(), LocalIpAddress(),
-                        edited[Name], session.sessionTime});
+  database.AddLogEntry(
+      MakeLogEntry(session, LogKind::kRecordModified, edited[Name], LoggedIp::AskedNow));
   RefreshEditRecordList();
   emit recordSaved();
 }

@@ -2,11 +2,11 @@
 // or from the card, and clearing the whole archive.
 #include <algorithm>
 
+#include "archive/LogEntries.h"
 #include "archive/MainWindow.h"
 #include "archive/RecordId.h"
 #include "archive/TextTableModel.h"
 #include "platform/Dialogs.h"
-#include "platform/LocalIp.h"
 #include "ui_MainWindow.h"
 
 void MainWindow::LoadSelectedRecordDetails() { ReadSelectedRecordFields(selectedRecordId_); }
@@ -72,8 +72,8 @@ void MainWindow::RecycleSelectedRecord() {
   switch (database_.RecyclePerson(source->recordId, {source->person, session_.sessionTime})) {
     case PersonnelDatabase::RecycleResult::Recycled:
       dialogs.ShowMessageBox("回收成功", BoxStyle::Plain);
-      database_.AddLogEntry({LogKind::kRecordRecycled, session_.SignedInUser(), LocalIpAddress(),
-                             source->logSubject, session_.sessionTime});
+      database_.AddLogEntry(MakeLogEntry(session_, LogKind::kRecordRecycled, source->logSubject,
+                                         LoggedIp::AskedNow));
       break;
     case PersonnelDatabase::RecycleResult::CopyFailed:
       dialogs.ShowMessageBox("回收失败", BoxStyle::Plain);
@@ -98,8 +98,7 @@ void MainWindow::ClearPersonnelArchive() {
   }
   RefillPersonList();
   RefillOperationLogList();
-  const std::string ip = LocalIpAddress();
   database_.AddLogEntry(
-      {LogKind::kArchiveCleared, session_.SignedInUser(), ip, "全部人事", session_.sessionTime});
+      MakeLogEntry(session_, LogKind::kArchiveCleared, "全部人事", LoggedIp::AskedNow));
   RefillOperationLogList();
 }
