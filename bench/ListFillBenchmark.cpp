@@ -52,7 +52,7 @@ BENCHMARK(BM_ReadBothTables)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Min
 void ChangeArchive(Archive& archive) {
   PersonnelDatabase& database = archive.WindowDatabase();
   const std::optional<PersonnelRecord> first = database.FindPerson(1);
-  if (!first || database.UpdatePerson(1, *first) != 1) qFatal("cannot change the archive");
+  if (!first || !database.UpdatePerson(*first, *first)) qFatal("cannot change the archive");
 }
 
 std::unique_ptr<MainWindow> OpenWindow(Archive& archive) {

@@ -382,9 +382,23 @@ void MainWindow::FillRecordCard() {
   for (size_t photo = 0; photo < kRecordCardPhotos.size(); ++photo) {
     cardPhotoPaths_[photo] = (*person)[kRecordCardPhotos[photo].column];
   }
-  cardRecordId_ = selectedRecordId_;
+  cardRecord_ = person;
   for (size_t photo = 0; photo < kRecordCardPhotos.size(); ++photo) {
     auto* picture = ui_->recordCard->findChild<QLabel*>(kRecordCardPhotos[photo].control);
     ShowPhotoPreview(*picture, QString::fromStdString(cardPhotoPaths_[photo]));
   }
+}
+
+void MainWindow::ForgetReadRecords() {
+  selectedRecordId_.clear();
+  selectedRecordBuffer_ = {};
+  cardRecord_.reset();
+  cardPhotoPaths_ = {};
+  const PersonnelRecord nobody;
+  ShowFormFields(*ui_->recordCard, kRecordCardBoxes, nobody);
+  ShowFormFields(*ui_->recordCard, kRecordCardLabels, nobody);
+  for (const FormField& photo : kRecordCardPhotos) {
+    ShowPhotoPreview(*ui_->recordCard->findChild<QLabel*>(photo.control), {});
+  }
+  if (editRecordWindow_) editRecordWindow_->ForgetChosenRecord();
 }

@@ -11,14 +11,14 @@
 
 void MainWindow::LoadSelectedRecordDetails() { ReadSelectedRecordFields(selectedRecordId_); }
 
-bool MainWindow::ReadSelectedRecordFields(const std::string& recordId) {
+std::optional<PersonnelRecord> MainWindow::ReadSelectedRecordFields(const std::string& recordId) {
   const std::optional<int64_t> id = ParseRecordId(recordId);
-  if (!id) return false;
-  const std::optional<PersonnelRecord> person = database_.FindPerson(*id);
-  if (!person) return false;
+  if (!id) return std::nullopt;
+  std::optional<PersonnelRecord> person = database_.FindPerson(*id);
+  if (!person) return std::nullopt;
   std::copy(person->values.begin() + kListedPersonColumnCount, person->values.end(),
             selectedRecordBuffer_.begin());
-  return true;
+  return person;
 }
 
 // The current row's cells and the person's details, read afresh: a row whose person is
@@ -29,10 +29,12 @@ std::optional<MainWindow::RecycleSource> MainWindow::RecycleSourceFromList() {
   const TextTable& rows = personModel_->Rows();
   const int row = current.row();
   const std::string& recordId = rows.Cell(row, 0);
-  const std::optional<int64_t> id = ParseRecordId(recordId);
-  if (!id || !ReadSelectedRecordFields(recordId)) return std::nullopt;
+  std::optional<PersonnelRecord> read = ReadSelectedRecordFields(recordId);
+  if (!read) return std::nullopt;
 
-  RecycleSource source{*id, {}, rows.Cell(row, 1)};
+  // The delete goes only while the row still holds what was just read, however long the
+  // operator takes to answer the question.
+  RecycleSource source{std::move(*read), {}, rows.Cell(row, 1)};
   for (int column = 0; column < kListedPersonColumnCount; ++column) {
     source.person.values[column] = rows.Cell(row, column + 1);
   }
@@ -41,11 +43,11 @@ std::optional<MainWindow::RecycleSource> MainWindow::RecycleSourceFromList() {
   return source;
 }
 
-// The card as it stands, typed changes included; the copy is signed by whoever deletes.
+// The card as it stands, typed changes included; the copy is signed by whoever deletes. The
+// delete goes only while the row still holds the person the card was filled from.
 std::optional<MainWindow::RecycleSource> MainWindow::RecycleSourceFromCard() const {
-  const std::optional<int64_t> id = ParseRecordId(cardRecordId_);
-  if (!id) return std::nullopt;
-  RecycleSource source{*id, {}, ui_->cardNameBox->text().toStdString()};
+  if (!cardRecord_) return std::nullopt;
+  RecycleSource source{*cardRecord_, {}, ui_->cardNameBox->text().toStdString()};
   ReadFormFields(*ui_->recordCard, kRecordCardBoxes, source.person);
   source.person[PersonColumn::Operator] = session_.SignedInUser();
   source.person[PersonColumn::OperatorIp] = session_.localIp;
@@ -69,7 +71,7 @@ void MainWindow::RecycleSelectedRecord() {
       BoxAnswer::Yes) {
     return;
   }
-  switch (database_.RecyclePerson(source->recordId, {source->person, session_.sessionTime})) {
+  switch (database_.RecyclePerson(source->shown, {source->person, session_.sessionTime})) {
     case PersonnelDatabase::RecycleResult::Recycled:
       dialogs.ShowMessageBox("回收成功", BoxStyle::Plain);
       database_.AddLogEntry(MakeLogEntry(session_, LogKind::kRecordRecycled, source->logSubject,
@@ -79,6 +81,7 @@ void MainWindow::RecycleSelectedRecord() {
       dialogs.ShowMessageBox("回收失败", BoxStyle::Plain);
       break;
     case PersonnelDatabase::RecycleResult::DeleteFailed:
+    case PersonnelDatabase::RecycleResult::RecordChanged:
       dialogs.ShowMessageBox("操作记录失败...，错误代码06", BoxStyle::ErrorIcon);
       break;
   }

@@ -7,6 +7,7 @@
 #include <random>
 #include <system_error>
 
+#include "archive/RecordId.h"
 #include "platform/Files.h"
 
 namespace fs = std::filesystem;
@@ -231,7 +232,7 @@ bool PersonnelDatabase::InsertPerson(const PersonnelRecord& person) {
   return db_.Execute(sql, PersonValues(person)).ok;
 }
 
-int PersonnelDatabase::UpdatePerson(int64_t id, const PersonnelRecord& person) {
+bool PersonnelDatabase::UpdatePerson(const PersonnelRecord& loaded, const PersonnelRecord& person) {
   // 操作人 and 操作IP stay those of whoever entered the record.
   auto keepsOriginal = [](int column) {
     return column == int(PersonColumn::Operator) || column == int(PersonColumn::OperatorIp);
@@ -252,14 +253,28 @@ int PersonnelDatabase::UpdatePerson(int64_t id, const PersonnelRecord& person) {
   for (int column = 0; column < kPersonColumnCount; ++column) {
     if (!keepsOriginal(column)) values.emplace_back(person.values[column]);
   }
-  values.emplace_back(id);
-  Database::ExecuteResult result = db_.Execute(sql, values);
-  return result.ok ? result.changedRows : -1;
+  values.emplace_back(loaded.id);
+  return RunInTransaction([&] {
+    if (!StoredPersonEquals(loaded)) return false;
+    const Database::ExecuteResult result = db_.Execute(sql, values);
+    return result.ok && result.changedRows == 1;
+  });
+}
+
+bool PersonnelDatabase::StoredPersonEquals(const PersonnelRecord& shown) {
+  const std::optional<PersonnelRecord> stored = FindPerson(shown.id);
+  return stored && stored->values == shown.values;
+}
+
+bool PersonnelDatabase::StoredRecycledEquals(const RecycledRecord& shown) {
+  const std::optional<RecycledRecord> stored = FindRecycled(shown.person.id);
+  return stored && stored->person.values == shown.person.values &&
+         stored->recycleTime == shown.recycleTime;
 }
 
 bool PersonnelDatabase::DeleteAllPersons() { return db_.Execute("DELETE FROM 全局浏览").ok; }
 
-PersonnelDatabase::RecycleResult PersonnelDatabase::RecyclePerson(int64_t id,
+PersonnelDatabase::RecycleResult PersonnelDatabase::RecyclePerson(const PersonnelRecord& shown,
                                                                   const RecycledRecord& copy) {
   static const std::string insertSql = "INSERT INTO 回收站 (" + PersonColumnList() +
                                        ", 回收时间) VALUES (" +
@@ -268,23 +283,40 @@ PersonnelDatabase::RecycleResult PersonnelDatabase::RecyclePerson(int64_t id,
   // is a copy that did not happen.
   Transaction recycling(db_);
   if (!recycling.Began()) return RecycleResult::CopyFailed;
+  if (!StoredPersonEquals(shown)) return RecycleResult::RecordChanged;
   std::vector<SqlValue> values = PersonValues(copy.person);
   values.emplace_back(copy.recycleTime);
   if (!db_.Execute(insertSql, values).ok) return RecycleResult::CopyFailed;
   // A copy without its delete would leave the person in both tables.
-  Database::ExecuteResult removed = db_.Execute("DELETE FROM 全局浏览 WHERE 编号 = ?", {id});
+  Database::ExecuteResult removed =
+      db_.Execute("DELETE FROM 全局浏览 WHERE 编号 = ?", {shown.id});
   if (!removed.ok || removed.changedRows == 0) return RecycleResult::DeleteFailed;
   return recycling.Commit() ? RecycleResult::Recycled : RecycleResult::CopyFailed;
 }
 
+namespace {
+
+// The person columns of the recycle list, after its 编号.
+constexpr PersonColumn kRecycleListPersonColumns[] = {
+    PersonColumn::Name,          PersonColumn::Sex,       PersonColumn::Position,
+    PersonColumn::Department,    PersonColumn::IdNumber,  PersonColumn::Address,
+    PersonColumn::EntryDate,     PersonColumn::Education, PersonColumn::MaritalStatus,
+    PersonColumn::Operator,      PersonColumn::OperatorIp};
+
+// The cells of RecycleListRows for `record`.
+std::vector<std::string> RecycleListCells(const RecycledRecord& record) {
+  std::vector<std::string> cells = {std::to_string(record.person.id)};
+  for (PersonColumn column : kRecycleListPersonColumns) cells.push_back(record.person[column]);
+  cells.insert(cells.end(), {"", "", record.recycleTime});
+  return cells;
+}
+
+}  // namespace
+
 TextTable PersonnelDatabase::RecycleListRows() {
   static const std::string columns = [] {
     std::string text = "编号";
-    for (PersonColumn column :
-         {PersonColumn::Name, PersonColumn::Sex, PersonColumn::Position, PersonColumn::Department,
-          PersonColumn::IdNumber, PersonColumn::Address, PersonColumn::EntryDate,
-          PersonColumn::Education, PersonColumn::MaritalStatus, PersonColumn::Operator,
-          PersonColumn::OperatorIp}) {
+    for (PersonColumn column : kRecycleListPersonColumns) {
       text += ", " + TextOnly(ColumnName(column));
     }
     return text + ", '', '', " + TextOnly("回收时间");
@@ -309,14 +341,24 @@ std::optional<RecycledRecord> PersonnelDatabase::FindRecycled(int64_t id) {
   return record;
 }
 
-bool PersonnelDatabase::RestoreRecycled(int64_t binId, const PersonnelRecord& person,
+bool PersonnelDatabase::RestoreRecycled(const RecycledRecord& shown, const PersonnelRecord& person,
                                         const OperationLogEntry& entry) {
-  return RunInTransaction(
-      [&] { return DeleteRecycledRow(binId) && InsertPerson(person) && AddLogEntry(entry); });
+  return RunInTransaction([&] {
+    return StoredRecycledEquals(shown) && DeleteRecycledRow(shown.person.id) &&
+           InsertPerson(person) && AddLogEntry(entry);
+  });
 }
 
-bool PersonnelDatabase::PurgeRecycled(int64_t binId, const OperationLogEntry& entry) {
-  return RunInTransaction([&] { return DeleteRecycledRow(binId) && AddLogEntry(entry); });
+bool PersonnelDatabase::PurgeRecycled(const std::vector<std::string>& listedRow,
+                                      const OperationLogEntry& entry) {
+  const std::optional<int64_t> id =
+      listedRow.empty() ? std::nullopt : ParseRecordId(listedRow.front());
+  if (!id) return false;
+  return RunInTransaction([&] {
+    const std::optional<RecycledRecord> stored = FindRecycled(*id);
+    return stored && RecycleListCells(*stored) == listedRow && DeleteRecycledRow(*id) &&
+           AddLogEntry(entry);
+  });
 }
 
 bool PersonnelDatabase::DeleteAllRecycled() { return db_.Execute("DELETE FROM 回收站").ok; }

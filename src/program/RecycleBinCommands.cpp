@@ -20,6 +20,8 @@ void ConnectRecycleBinCommands(MainWindow& main, ProgramStores& stores) {
       });
       QObject::connect(window, &RecycleBinWindow::binEmptied, &main,
                        &MainWindow::RefillOperationLogList);
+      QObject::connect(&stores, &ProgramStores::databaseReplaced, window,
+                       &RecycleBinWindow::ForgetReadRecords);
       *open = window;
     }
     RecycleBinWindow& window = **open;

@@ -4,7 +4,6 @@
 #include "archive/LogEntries.h"
 #include "archive/PersonnelDatabase.h"
 #include "archive/RecordForm.h"
-#include "archive/RecordId.h"
 #include "archive/TextTableModel.h"
 #include "platform/Dialogs.h"
 #include "recycle/RecycleBinWindow.h"
@@ -21,7 +20,7 @@ void RecycleBinWindow::RestoreRecycledRecord() {
     PersonnelRecord person = shownRecord_->person;
     ReadFormFields(*this, kRecycledRecordBoxes, person);
     restored = database_.RestoreRecycled(
-        shownRecord_->person.id, person,
+        *shownRecord_, person,
         MakeLogEntry(session_, LogKind::kRecordRestored, name.toStdString(), LoggedIp::AskedNow));
   }
   if (!restored) {
@@ -35,23 +34,25 @@ void RecycleBinWindow::RestoreRecycledRecord() {
   emit recordRestored();
 }
 
-// Deletes the list's current row and logs that row's own name.
+// Deletes the list's current row and logs that row's own name, only while the stored row
+// still holds what the row shows.
 void RecycleBinWindow::PurgeRecycledRecord() {
   Dialogs& dialogs = Dialogs::Current();
   const QModelIndex current = ui_->recycleList->currentIndex();
-  std::optional<int64_t> id;
-  std::string name;
+  std::vector<std::string> listedRow;
   if (current.isValid()) {
-    id = ParseRecordId(recycleModel_->Rows().Cell(current.row(), 0));
-    name = recycleModel_->Rows().Cell(current.row(), 1);
+    const TextTable& rows = recycleModel_->Rows();
+    for (int column = 0; column < rows.columnCount; ++column) {
+      listedRow.push_back(rows.Cell(current.row(), column));
+    }
   }
-  const OperationLogEntry entry =
-      MakeLogEntry(session_, LogKind::kRecordPurged, name, LoggedIp::TakenAtLogin);
+  const OperationLogEntry entry = MakeLogEntry(
+      session_, LogKind::kRecordPurged, listedRow.empty() ? "" : listedRow[1], LoggedIp::TakenAtLogin);
   if (dialogs.ShowMessageBox(QStringLiteral("是否删除？删除后不可恢复！"),
                              BoxStyle::InformationIcon | BoxStyle::YesNo) != BoxAnswer::Yes) {
     return;
   }
-  if (!id || !database_.PurgeRecycled(*id, entry)) {
+  if (listedRow.empty() || !database_.PurgeRecycled(listedRow, entry)) {
     dialogs.ShowMessageBox(QStringLiteral("操作失败,清除时请选择一项被删除资料，错误代码019"),
                            BoxStyle::Plain);
     return;
