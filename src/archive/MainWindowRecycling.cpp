@@ -74,8 +74,8 @@ void MainWindow::RecycleSelectedRecord() {
   switch (database_.RecyclePerson(source->shown, {source->person, session_.sessionTime})) {
     case PersonnelDatabase::RecycleResult::Recycled:
       dialogs.ShowMessageBox("回收成功", BoxStyle::Plain);
-      database_.AddLogEntry(MakeLogEntry(session_, LogKind::kRecordRecycled, source->logSubject,
-                                         LoggedIp::AskedNow));
+      database_.AddLogEntry(
+          MakeLogEntry(session_, LogKind::kRecordRecycled, source->logSubject, LoggedIp::AskedNow));
       break;
     case PersonnelDatabase::RecycleResult::CopyFailed:
       dialogs.ShowMessageBox("回收失败", BoxStyle::Plain);

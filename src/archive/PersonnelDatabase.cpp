@@ -288,8 +288,7 @@ PersonnelDatabase::RecycleResult PersonnelDatabase::RecyclePerson(const Personne
   values.emplace_back(copy.recycleTime);
   if (!db_.Execute(insertSql, values).ok) return RecycleResult::CopyFailed;
   // A copy without its delete would leave the person in both tables.
-  Database::ExecuteResult removed =
-      db_.Execute("DELETE FROM 全局浏览 WHERE 编号 = ?", {shown.id});
+  Database::ExecuteResult removed = db_.Execute("DELETE FROM 全局浏览 WHERE 编号 = ?", {shown.id});
   if (!removed.ok || removed.changedRows == 0) return RecycleResult::DeleteFailed;
   return recycling.Commit() ? RecycleResult::Recycled : RecycleResult::CopyFailed;
 }
@@ -298,10 +297,10 @@ namespace {
 
 // The person columns of the recycle list, after its 编号.
 constexpr PersonColumn kRecycleListPersonColumns[] = {
-    PersonColumn::Name,          PersonColumn::Sex,       PersonColumn::Position,
-    PersonColumn::Department,    PersonColumn::IdNumber,  PersonColumn::Address,
-    PersonColumn::EntryDate,     PersonColumn::Education, PersonColumn::MaritalStatus,
-    PersonColumn::Operator,      PersonColumn::OperatorIp};
+    PersonColumn::Name,       PersonColumn::Sex,       PersonColumn::Position,
+    PersonColumn::Department, PersonColumn::IdNumber,  PersonColumn::Address,
+    PersonColumn::EntryDate,  PersonColumn::Education, PersonColumn::MaritalStatus,
+    PersonColumn::Operator,   PersonColumn::OperatorIp};
 
 // The cells of RecycleListRows for `record`.
 std::vector<std::string> RecycleListCells(const RecycledRecord& record) {
@@ -433,8 +432,8 @@ bool PersonnelDatabase::AddLogEntry(const OperationLogEntry& entry) {
 
 bool PersonnelDatabase::EmptyArchiveTables() {
   return RunInTransaction([this] {
-    for (const char* statement :
-         {"DELETE FROM 操作记录", "DELETE FROM 全局浏览", "DELETE FROM 部门", "DELETE FROM 回收站"}) {
+    for (const char* statement : {"DELETE FROM 操作记录", "DELETE FROM 全局浏览",
+                                  "DELETE FROM 部门", "DELETE FROM 回收站"}) {
       if (!db_.Execute(statement).ok) return false;
     }
     return true;

@@ -46,8 +46,9 @@ void RecycleBinWindow::PurgeRecycledRecord() {
       listedRow.push_back(rows.Cell(current.row(), column));
     }
   }
-  const OperationLogEntry entry = MakeLogEntry(
-      session_, LogKind::kRecordPurged, listedRow.empty() ? "" : listedRow[1], LoggedIp::TakenAtLogin);
+  const OperationLogEntry entry =
+      MakeLogEntry(session_, LogKind::kRecordPurged, listedRow.empty() ? "" : listedRow[1],
+                   LoggedIp::TakenAtLogin);
   if (dialogs.ShowMessageBox(QStringLiteral("是否删除？删除后不可恢复！"),
                              BoxStyle::InformationIcon | BoxStyle::YesNo) != BoxAnswer::Yes) {
     return;

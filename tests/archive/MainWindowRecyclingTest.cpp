@@ -295,7 +295,8 @@ INSTANTIATE_TEST_SUITE_P(
                          MainWindowFixture::SelectPersonRow(window, 0);
                          QTest::keyClick(&MainWindowFixture::PersonList(window), Qt::Key_Return);
                          MainWindowFixture::SelectPersonRow(window, 1);
-                         ASSERT_EQ(database.RecyclePerson(*database.FindPerson(2), {MakePerson("乙"), "x"}),
+                         ASSERT_EQ(database.RecyclePerson(*database.FindPerson(2),
+                                                          {MakePerson("乙"), "x"}),
                                    PersonnelDatabase::RecycleResult::Recycled);
                        }},
         // Entering the list with Tab chooses nobody.

@@ -122,7 +122,7 @@ class DatabaseReplacedTest : public RecycleBinFixture {
 };
 
 class DatabaseReplacedForgetTest : public DatabaseReplacedTest,
-                          public ::testing::WithParamInterface<Replacement> {};
+                                   public ::testing::WithParamInterface<Replacement> {};
 
 TEST_P(DatabaseReplacedForgetTest, TheBinTheCardAndTheEditWindowLetGoOfWhatTheyRead) {
   AddPersons({WithPhotos(MakePerson("旧甲"))});
