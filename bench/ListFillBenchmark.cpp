@@ -52,7 +52,7 @@ BENCHMARK(BM_ReadBothTables)->Apply(ArchiveSizes)->Unit(benchmark::kMillisecond)
 void ChangeArchive(Archive& archive) {
   PersonnelDatabase& database = archive.WindowDatabase();
   const std::optional<PersonnelRecord> first = database.FindPerson(1);
-  if (!first || database.UpdatePerson(1, *first) != 1) qFatal("cannot change the archive");
+  if (!first || !database.UpdatePerson(*first, *first)) qFatal("cannot change the archive");
 }
 
 std::unique_ptr<MainWindow> OpenWindow(Archive& archive) {

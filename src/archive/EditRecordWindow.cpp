@@ -4,13 +4,13 @@
 
 #include "app/Session.h"
 #include "archive/ListColumns.h"
+#include "archive/LogEntries.h"
 #include "archive/PersonnelDatabase.h"
 #include "archive/PhotoCopies.h"
 #include "archive/RecordForm.h"
 #include "archive/RecordId.h"
 #include "archive/TextTableModel.h"
 #include "platform/Dialogs.h"
-#include "platform/LocalIp.h"
 #include "ui_EditRecordWindow.h"
 
 namespace {
@@ -75,7 +75,7 @@ void EditRecordWindow::LoadRecordForEdit() {
   // A row removed elsewhere since the list was filled loads nothing.
   if (!person) return;
 
-  editRecordId_ = id;
+  editRecord_ = person;
   ShowFormFields(*this, kEditRecordFields, *person);
   // The path boxes take the stored paths, so a save without new picks keeps the photos
   // and a pick made for another person does not carry over.
@@ -83,6 +83,15 @@ void EditRecordWindow::LoadRecordForEdit() {
   ShowPhotoPreview(*ui_->图片框1, ui_->编辑框1->text());
   ShowPhotoPreview(*ui_->图片框2, ui_->编辑框7->text());
   ShowPhotoPreview(*ui_->图片框3, ui_->编辑框2->text());
+}
+
+void EditRecordWindow::ForgetChosenRecord() {
+  editRecord_.reset();
+  const PersonnelRecord nobody;
+  ShowFormFields(*this, kEditRecordFields, nobody);
+  ShowFormFields(*this, kEditPhotoPaths, nobody);
+  for (QLabel* preview : {ui_->图片框1, ui_->图片框2, ui_->图片框3}) ShowPhotoPreview(*preview, {});
+  RefreshEditRecordList();
 }
 
 void EditRecordWindow::PickEditHeadPhoto() {
@@ -100,25 +109,30 @@ void EditRecordWindow::PickEditIdBackPhoto() {
 void EditRecordWindow::SaveRecordEdit() {
   Dialogs& dialogs = Dialogs::Current();
   PersonnelDatabase& database = database_;
-  // What the record named before this save decides which copies may go afterwards.
-  const std::optional<PersonnelRecord> before =
-      editRecordId_ ? database.FindPerson(*editRecordId_) : std::nullopt;
   PersonnelRecord edited;
   ReadFormFields(*this, kEditRecordFields, edited);
   ReadFormFields(*this, kEditPhotoPaths, edited);
-  // A record removed elsewhere changes no row: that is a failed save, not a success.
-  if (!before || database.UpdatePerson(*editRecordId_, edited) <= 0) {
+  // A record removed or changed elsewhere since it was loaded is not overwritten: that is
+  // a failed save, not a success.
+  if (!editRecord_ || !database.UpdatePerson(*editRecord_, edited)) {
     dialogs.ShowMessageBox(QStringLiteral("操作失败,请选择档案，错误代码017"), BoxStyle::ErrorIcon);
     return;
   }
+  // What the record named before this save decides which copies may go afterwards.
+  const PersonnelRecord before = *editRecord_;
+  // The row now holds the form, with its own operator and address: the next save of this
+  // form compares with that.
+  edited.id = before.id;
+  edited[Operator] = before[Operator];
+  edited[OperatorIp] = before[OperatorIp];
+  editRecord_ = edited;
 
   const Session& session = session_;
   PhotoCopies(database, session.programFolder)
-      .DeleteUnnamed(
-          {(*before)[HeadPhotoPath], (*before)[IdFrontPhotoPath], (*before)[IdBackPhotoPath]});
+      .DeleteUnnamed({before[HeadPhotoPath], before[IdFrontPhotoPath], before[IdBackPhotoPath]});
   dialogs.ShowMessageBox(QStringLiteral("操作成功"), BoxStyle::InformationIcon);
-  database.AddLogEntry({LogKind::kRecordModified, session.SignedInUser(), LocalIpAddress(),
-                        edited[Name], session.sessionTime});
+  database.AddLogEntry(
+      MakeLogEntry(session, LogKind::kRecordModified, edited[Name], LoggedIp::AskedNow));
   RefreshEditRecordList();
   emit recordSaved();
 }

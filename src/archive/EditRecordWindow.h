@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 
+#include "archive/PersonnelRecord.h"
+
 class PersonnelDatabase;
 class TextTableModel;
 struct Session;
@@ -23,6 +25,12 @@ class EditRecordWindow : public QWidget {
   EditRecordWindow(Session& session, PersonnelDatabase& database, QWidget* parent);
   ~EditRecordWindow() override;
 
+ public slots:
+  // The database file was replaced or emptied: the chosen record and the listed rows may
+  // name other persons now. The form empties, no record is chosen and the list is read
+  // again, so a save cannot land on whoever took the old 编号.
+  void ForgetChosenRecord();
+
  signals:
   // A person was changed and the change logged.
   void recordSaved();
@@ -40,6 +48,7 @@ class EditRecordWindow : public QWidget {
   PersonnelDatabase& database_;
   std::unique_ptr<Ui::EditRecordWindow> ui_;
   TextTableModel* recordListModel_;
-  // The 编号 of the record the form holds; none until a row is chosen.
-  std::optional<int64_t> editRecordId_;
+  // The record the form holds, as it was loaded (its 编号 is the key of a save); none until
+  // a row is chosen. A save writes only while the stored row still equals it.
+  std::optional<PersonnelRecord> editRecord_;
 };

@@ -326,3 +326,10 @@ void MainWindow::FillRecordCard() {
   // No person selected or no such person: the card keeps what it shows.
   if (const std::optional<int64_t> id = ParseRecordId(selectedRecordId_)) card_->Fill(*id);
 }
+
+void MainWindow::ForgetReadRecords() {
+  selectedRecordId_.clear();
+  selectedRecordBuffer_ = {};
+  card_->Clear();
+  if (EditRecordWindow* edit = editRecordWindow_.Open()) edit->ForgetChosenRecord();
+}

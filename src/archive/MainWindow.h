@@ -74,6 +74,12 @@ class MainWindow : public QMainWindow {
   // True while page "完整模式" is shown: the card export runs only from there.
   bool ShowsFullRecordPage() const;
 
+ public slots:
+  // The database file was replaced or emptied: every 编号 read before may name another
+  // person now. The card empties, the selected and the card's record are forgotten, and an
+  // open edit window lets its chosen record go.
+  void ForgetReadRecords();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
 
@@ -84,7 +90,8 @@ class MainWindow : public QMainWindow {
 
   // What a recycle copies and deletes, taken from the list or from the card.
   struct RecycleSource {
-    int64_t recordId;
+    // The person as the window read it: the delete goes only while the row still holds it.
+    PersonnelRecord shown;
     PersonnelRecord person;
     std::string logSubject;
   };
@@ -104,9 +111,9 @@ class MainWindow : public QMainWindow {
   void RecycleSelectedRecord();
   void ClearPersonnelArchive();
   void LoadSelectedRecordDetails();
-  // Fills the buffer from the person with this 编号; false (buffer unchanged) when there
-  // is no such person.
-  bool ReadSelectedRecordFields(const std::string& recordId);
+  // Fills the buffer from the person with this 编号 and gives the person read; none
+  // (buffer unchanged) when there is no such person.
+  std::optional<PersonnelRecord> ReadSelectedRecordFields(const std::string& recordId);
   void OpenNewRecordWindow();
   // Opens the edit window, or brings the open one to the front.
   void OpenEditRecordWindow();

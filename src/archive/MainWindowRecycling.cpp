@@ -3,22 +3,22 @@
 #include <algorithm>
 
 #include "archive/ArchiveLists.h"
+#include "archive/LogEntries.h"
 #include "archive/MainWindow.h"
 #include "archive/RecordId.h"
 #include "platform/Dialogs.h"
-#include "platform/LocalIp.h"
 #include "ui_MainWindow.h"
 
 void MainWindow::LoadSelectedRecordDetails() { ReadSelectedRecordFields(selectedRecordId_); }
 
-bool MainWindow::ReadSelectedRecordFields(const std::string& recordId) {
+std::optional<PersonnelRecord> MainWindow::ReadSelectedRecordFields(const std::string& recordId) {
   const std::optional<int64_t> id = ParseRecordId(recordId);
-  if (!id) return false;
-  const std::optional<PersonnelRecord> person = database_.FindPerson(*id);
-  if (!person) return false;
+  if (!id) return std::nullopt;
+  std::optional<PersonnelRecord> person = database_.FindPerson(*id);
+  if (!person) return std::nullopt;
   std::copy(person->values.begin() + kListedPersonColumnCount, person->values.end(),
             selectedRecordBuffer_.begin());
-  return true;
+  return person;
 }
 
 // The current row's cells and the person's details, read afresh: a row whose person is
@@ -28,10 +28,12 @@ std::optional<MainWindow::RecycleSource> MainWindow::RecycleSourceFromList() {
   if (!current.isValid()) return std::nullopt;
   const int row = current.row();
   const std::string recordId = lists_->PersonIdAt(row);
-  const std::optional<int64_t> id = ParseRecordId(recordId);
-  if (!id || !ReadSelectedRecordFields(recordId)) return std::nullopt;
+  std::optional<PersonnelRecord> read = ReadSelectedRecordFields(recordId);
+  if (!read) return std::nullopt;
 
-  RecycleSource source{*id, {}, lists_->PersonCell(row, 1)};
+  // The delete goes only while the row still holds what was just read, however long the
+  // operator takes to answer the question.
+  RecycleSource source{std::move(*read), {}, lists_->PersonCell(row, 1)};
   for (int column = 0; column < kListedPersonColumnCount; ++column) {
     source.person.values[column] = lists_->PersonCell(row, column + 1);
   }
@@ -40,11 +42,14 @@ std::optional<MainWindow::RecycleSource> MainWindow::RecycleSourceFromList() {
   return source;
 }
 
-// The card as it stands, typed changes included; the copy is signed by whoever deletes.
+// The card as it stands, typed changes included; the copy is signed by whoever deletes. The
+// delete goes only while the row still holds the person the card was filled from.
 std::optional<MainWindow::RecycleSource> MainWindow::RecycleSourceFromCard() const {
   const std::optional<RecordCard::ShownRecord>& shown = card_->Shown();
   if (!shown) return std::nullopt;
-  RecycleSource source{shown->recordId, {}, card_->PersonName().toStdString()};
+  PersonnelRecord read = shown->person;
+  read.id = shown->recordId;
+  RecycleSource source{std::move(read), {}, card_->PersonName().toStdString()};
   card_->ReadBoxes(source.person);
   source.person[PersonColumn::Operator] = session_.SignedInUser();
   source.person[PersonColumn::OperatorIp] = session_.localIp;
@@ -68,16 +73,17 @@ void MainWindow::RecycleSelectedRecord() {
       BoxAnswer::Yes) {
     return;
   }
-  switch (database_.RecyclePerson(source->recordId, {source->person, session_.sessionTime})) {
+  switch (database_.RecyclePerson(source->shown, {source->person, session_.sessionTime})) {
     case PersonnelDatabase::RecycleResult::Recycled:
       dialogs.ShowMessageBox("回收成功", BoxStyle::Plain);
-      database_.AddLogEntry({LogKind::kRecordRecycled, session_.SignedInUser(), LocalIpAddress(),
-                             source->logSubject, session_.sessionTime});
+      database_.AddLogEntry(
+          MakeLogEntry(session_, LogKind::kRecordRecycled, source->logSubject, LoggedIp::AskedNow));
       break;
     case PersonnelDatabase::RecycleResult::CopyFailed:
       dialogs.ShowMessageBox("回收失败", BoxStyle::Plain);
       break;
     case PersonnelDatabase::RecycleResult::DeleteFailed:
+    case PersonnelDatabase::RecycleResult::RecordChanged:
       dialogs.ShowMessageBox("操作记录失败...，错误代码06", BoxStyle::ErrorIcon);
       break;
   }
@@ -97,8 +103,7 @@ void MainWindow::ClearPersonnelArchive() {
   }
   RefillPersonList();
   RefillOperationLogList();
-  const std::string ip = LocalIpAddress();
   database_.AddLogEntry(
-      {LogKind::kArchiveCleared, session_.SignedInUser(), ip, "全部人事", session_.sessionTime});
+      MakeLogEntry(session_, LogKind::kArchiveCleared, "全部人事", LoggedIp::AskedNow));
   RefillOperationLogList();
 }

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "app/Session.h"
+#include "archive/LogEntries.h"
 #include "archive/PersonnelDatabase.h"
 #include "archive/PhotoCopies.h"
 #include "archive/RecordForm.h"
@@ -122,8 +123,9 @@ void NewRecordWindow::SaveNewRecord() {
   bool logged = false;
   if (database.InsertPerson(person)) {
     dialogs.ShowMessageBox(QStringLiteral("操作成功"), BoxStyle::Plain);
+    // Signed like the record itself: by the operator, with the address of the login.
     logged = database.AddLogEntry(
-        {LogKind::kRecordAdded, person[Operator], person[OperatorIp], name, session.sessionTime});
+        MakeLogEntry(session, LogKind::kRecordAdded, name, LoggedIp::TakenAtLogin));
   } else {
     // No row names the copies just made: they would only be left behind.
     copies.DeleteUnnamed(

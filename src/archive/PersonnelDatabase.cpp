@@ -7,6 +7,7 @@
 #include <random>
 #include <system_error>
 
+#include "archive/RecordId.h"
 #include "platform/Files.h"
 
 namespace fs = std::filesystem;
@@ -163,7 +164,11 @@ bool PersonnelDatabase::CreateBlank(const std::filesystem::path& file,
     if (!blank.Create(temporary, password)) return false;
   }
   if (!blank.IsOpen()) return false;
-  bool built = blank.BeginTransaction() && blank.ExecuteScript(BlankSchema()) && blank.Commit();
+  bool built = false;
+  {
+    Transaction schema(blank);
+    built = schema.Began() && blank.ExecuteScript(BlankSchema()) && schema.Commit();
+  }
   blank.Close();
   if (built) std::filesystem::rename(temporary, file, error);
   if (!built || error) {
@@ -227,7 +232,7 @@ bool PersonnelDatabase::InsertPerson(const PersonnelRecord& person) {
   return db_.Execute(sql, PersonValues(person)).ok;
 }
 
-int PersonnelDatabase::UpdatePerson(int64_t id, const PersonnelRecord& person) {
+bool PersonnelDatabase::UpdatePerson(const PersonnelRecord& loaded, const PersonnelRecord& person) {
   // 操作人 and 操作IP stay those of whoever entered the record.
   auto keepsOriginal = [](int column) {
     return column == int(PersonColumn::Operator) || column == int(PersonColumn::OperatorIp);
@@ -248,48 +253,69 @@ int PersonnelDatabase::UpdatePerson(int64_t id, const PersonnelRecord& person) {
   for (int column = 0; column < kPersonColumnCount; ++column) {
     if (!keepsOriginal(column)) values.emplace_back(person.values[column]);
   }
-  values.emplace_back(id);
-  Database::ExecuteResult result = db_.Execute(sql, values);
-  return result.ok ? result.changedRows : -1;
+  values.emplace_back(loaded.id);
+  return RunInTransaction([&] {
+    if (!StoredPersonEquals(loaded)) return false;
+    const Database::ExecuteResult result = db_.Execute(sql, values);
+    return result.ok && result.changedRows == 1;
+  });
+}
+
+bool PersonnelDatabase::StoredPersonEquals(const PersonnelRecord& shown) {
+  const std::optional<PersonnelRecord> stored = FindPerson(shown.id);
+  return stored && stored->values == shown.values;
+}
+
+bool PersonnelDatabase::StoredRecycledEquals(const RecycledRecord& shown) {
+  const std::optional<RecycledRecord> stored = FindRecycled(shown.person.id);
+  return stored && stored->person.values == shown.person.values &&
+         stored->recycleTime == shown.recycleTime;
 }
 
 bool PersonnelDatabase::DeleteAllPersons() { return db_.Execute("DELETE FROM 全局浏览").ok; }
 
-PersonnelDatabase::RecycleResult PersonnelDatabase::RecyclePerson(int64_t id,
+PersonnelDatabase::RecycleResult PersonnelDatabase::RecyclePerson(const PersonnelRecord& shown,
                                                                   const RecycledRecord& copy) {
   static const std::string insertSql = "INSERT INTO 回收站 (" + PersonColumnList() +
                                        ", 回收时间) VALUES (" +
                                        Placeholders(kPersonColumnCount + 1) + ")";
   // Nothing has changed when the transaction cannot start or commit: for the caller that
   // is a copy that did not happen.
-  if (!db_.BeginTransaction()) return RecycleResult::CopyFailed;
+  Transaction recycling(db_);
+  if (!recycling.Began()) return RecycleResult::CopyFailed;
+  if (!StoredPersonEquals(shown)) return RecycleResult::RecordChanged;
   std::vector<SqlValue> values = PersonValues(copy.person);
   values.emplace_back(copy.recycleTime);
-  if (!db_.Execute(insertSql, values).ok) {
-    db_.Rollback();
-    return RecycleResult::CopyFailed;
-  }
+  if (!db_.Execute(insertSql, values).ok) return RecycleResult::CopyFailed;
   // A copy without its delete would leave the person in both tables.
-  Database::ExecuteResult removed = db_.Execute("DELETE FROM 全局浏览 WHERE 编号 = ?", {id});
-  if (!removed.ok || removed.changedRows == 0) {
-    db_.Rollback();
-    return RecycleResult::DeleteFailed;
-  }
-  if (!db_.Commit()) {
-    db_.Rollback();
-    return RecycleResult::CopyFailed;
-  }
-  return RecycleResult::Recycled;
+  Database::ExecuteResult removed = db_.Execute("DELETE FROM 全局浏览 WHERE 编号 = ?", {shown.id});
+  if (!removed.ok || removed.changedRows == 0) return RecycleResult::DeleteFailed;
+  return recycling.Commit() ? RecycleResult::Recycled : RecycleResult::CopyFailed;
 }
+
+namespace {
+
+// The person columns of the recycle list, after its 编号.
+constexpr PersonColumn kRecycleListPersonColumns[] = {
+    PersonColumn::Name,       PersonColumn::Sex,       PersonColumn::Position,
+    PersonColumn::Department, PersonColumn::IdNumber,  PersonColumn::Address,
+    PersonColumn::EntryDate,  PersonColumn::Education, PersonColumn::MaritalStatus,
+    PersonColumn::Operator,   PersonColumn::OperatorIp};
+
+// The cells of RecycleListRows for `record`.
+std::vector<std::string> RecycleListCells(const RecycledRecord& record) {
+  std::vector<std::string> cells = {std::to_string(record.person.id)};
+  for (PersonColumn column : kRecycleListPersonColumns) cells.push_back(record.person[column]);
+  cells.insert(cells.end(), {"", "", record.recycleTime});
+  return cells;
+}
+
+}  // namespace
 
 TextTable PersonnelDatabase::RecycleListRows() {
   static const std::string columns = [] {
     std::string text = "编号";
-    for (PersonColumn column :
-         {PersonColumn::Name, PersonColumn::Sex, PersonColumn::Position, PersonColumn::Department,
-          PersonColumn::IdNumber, PersonColumn::Address, PersonColumn::EntryDate,
-          PersonColumn::Education, PersonColumn::MaritalStatus, PersonColumn::Operator,
-          PersonColumn::OperatorIp}) {
+    for (PersonColumn column : kRecycleListPersonColumns) {
       text += ", " + TextOnly(ColumnName(column));
     }
     return text + ", '', '', " + TextOnly("回收时间");
@@ -314,14 +340,24 @@ std::optional<RecycledRecord> PersonnelDatabase::FindRecycled(int64_t id) {
   return record;
 }
 
-bool PersonnelDatabase::RestoreRecycled(int64_t binId, const PersonnelRecord& person,
+bool PersonnelDatabase::RestoreRecycled(const RecycledRecord& shown, const PersonnelRecord& person,
                                         const OperationLogEntry& entry) {
-  return RunInTransaction(
-      [&] { return DeleteRecycledRow(binId) && InsertPerson(person) && AddLogEntry(entry); });
+  return RunInTransaction([&] {
+    return StoredRecycledEquals(shown) && DeleteRecycledRow(shown.person.id) &&
+           InsertPerson(person) && AddLogEntry(entry);
+  });
 }
 
-bool PersonnelDatabase::PurgeRecycled(int64_t binId, const OperationLogEntry& entry) {
-  return RunInTransaction([&] { return DeleteRecycledRow(binId) && AddLogEntry(entry); });
+bool PersonnelDatabase::PurgeRecycled(const std::vector<std::string>& listedRow,
+                                      const OperationLogEntry& entry) {
+  const std::optional<int64_t> id =
+      listedRow.empty() ? std::nullopt : ParseRecordId(listedRow.front());
+  if (!id) return false;
+  return RunInTransaction([&] {
+    const std::optional<RecycledRecord> stored = FindRecycled(*id);
+    return stored && RecycleListCells(*stored) == listedRow && DeleteRecycledRow(*id) &&
+           AddLogEntry(entry);
+  });
 }
 
 bool PersonnelDatabase::DeleteAllRecycled() { return db_.Execute("DELETE FROM 回收站").ok; }
@@ -332,10 +368,8 @@ bool PersonnelDatabase::DeleteRecycledRow(int64_t id) {
 }
 
 bool PersonnelDatabase::RunInTransaction(const std::function<bool()>& steps) {
-  if (!db_.BeginTransaction()) return false;
-  if (steps() && db_.Commit()) return true;
-  db_.Rollback();
-  return false;
+  Transaction transaction(db_);
+  return transaction.Began() && steps() && transaction.Commit();
 }
 
 bool PersonnelDatabase::IsPhotoPathInUse(const std::string& path) {
@@ -478,19 +512,13 @@ bool PersonnelDatabase::AddLogEntry(const OperationLogEntry& entry) {
 }
 
 bool PersonnelDatabase::EmptyArchiveTables() {
-  if (!db_.BeginTransaction()) return false;
-  for (const char* statement :
-       {"DELETE FROM 操作记录", "DELETE FROM 全局浏览", "DELETE FROM 部门", "DELETE FROM 回收站"}) {
-    if (!db_.Execute(statement).ok) {
-      db_.Rollback();
-      return false;
+  return RunInTransaction([this] {
+    for (const char* statement : {"DELETE FROM 操作记录", "DELETE FROM 全局浏览",
+                                  "DELETE FROM 部门", "DELETE FROM 回收站"}) {
+      if (!db_.Execute(statement).ok) return false;
     }
-  }
-  if (!db_.Commit()) {
-    db_.Rollback();
-    return false;
-  }
-  return true;
+    return true;
+  });
 }
 
 bool PersonnelDatabase::ClearOperationLog() { return db_.Execute("DELETE FROM 操作记录").ok; }
@@ -527,23 +555,15 @@ int64_t PersonnelDatabase::CountDepartmentMembers(const std::string& name) {
 PersonnelDatabase::DepartmentDeletion PersonnelDatabase::DeleteDepartmentWithoutMembers(
     int64_t id) {
   using enum DepartmentDeletion::Outcome;
-  if (!db_.BeginTransaction()) return {Failed, -1};
+  Transaction deletion(db_);
+  if (!deletion.Began()) return {Failed, -1};
   RecordSet department = db_.Query("SELECT 部门名 FROM 部门 WHERE 编号 = ?", {id});
-  if (department.AtEnd()) {
-    db_.Rollback();
-    return {Failed, -1};
-  }
+  if (department.AtEnd()) return {Failed, -1};
   const std::string name = department.TextAt(0);
   department.Close();
   const int64_t members = CountDepartmentMembers(name);
-  if (members != 0) {
-    db_.Rollback();
-    return {members < 0 ? Failed : HasMembers, members};
-  }
+  if (members != 0) return {members < 0 ? Failed : HasMembers, members};
   Database::ExecuteResult removed = db_.Execute("DELETE FROM 部门 WHERE 编号 = ?", {id});
-  if (!removed.ok || removed.changedRows != 1 || !db_.Commit()) {
-    db_.Rollback();
-    return {Failed, members};
-  }
+  if (!removed.ok || removed.changedRows != 1 || !deletion.Commit()) return {Failed, members};
   return {Deleted, members};
 }

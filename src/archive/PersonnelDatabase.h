@@ -72,16 +72,20 @@ class PersonnelDatabase {
   SexCounts CountPersonsBySex();
   std::optional<PersonnelRecord> FindPerson(int64_t id);
   bool InsertPerson(const PersonnelRecord& person);
-  // Writes every column but 操作人 and 操作IP; the number of rows changed, or -1 when
-  // the statement failed.
-  int UpdatePerson(int64_t id, const PersonnelRecord& person);
+  // Writes every column of person `loaded.id` but 操作人 and 操作IP, only while the stored
+  // row still equals `loaded` (the row as a window read it): a 编号 can name another person
+  // after the file was replaced, and another program may have changed the row meanwhile.
+  // False, with nothing written, when the row differs or is gone or the statement fails.
+  bool UpdatePerson(const PersonnelRecord& loaded, const PersonnelRecord& person);
   bool DeleteAllPersons();
 
   // --- recycle bin ---
-  enum class RecycleResult { Recycled, CopyFailed, DeleteFailed };
-  // Copies `copy` into 回收站 and deletes person `id` from 全局浏览 in one transaction:
-  // when the delete fails or removes no row, the copy is rolled back.
-  RecycleResult RecyclePerson(int64_t id, const RecycledRecord& copy);
+  // RecordChanged: the person is gone or no longer equals what the window showed.
+  enum class RecycleResult { Recycled, CopyFailed, DeleteFailed, RecordChanged };
+  // Copies `copy` into 回收站 and deletes person `shown.id` from 全局浏览 in one
+  // transaction, only while the stored person still equals `shown`: otherwise, or when the
+  // delete fails, nothing is written.
+  RecycleResult RecyclePerson(const PersonnelRecord& shown, const RecycledRecord& copy);
 
   // Every row of 回收站, newest first, in the 15 cells of the recycle list: 编号, 人事名,
   // 性别, 身份, 所属部门, 身份证, 地址, 被记录时间, 文化程度, 婚姻状况, 操作人, 操作IP, two
@@ -89,14 +93,20 @@ class PersonnelDatabase {
   TextTable RecycleListRows();
   // The bin row with this 编号; its person's id is the bin's own 编号.
   std::optional<RecycledRecord> FindRecycled(int64_t id);
-  // Puts `person` back into 全局浏览 under a new 编号, deletes bin row `binId` and writes
-  // `entry`, in one transaction. False, with nothing written, when the row is no longer in
-  // the bin or a statement fails: a record is never restored twice.
-  bool RestoreRecycled(int64_t binId, const PersonnelRecord& person,
+  // The next two act on a bin row only while it still holds what the window shows of it.
+  // False, with nothing written, when the row differs, is gone or a statement fails: a
+  // record is never restored twice, and a 编号 that names another record now (a replaced
+  // file, another program) is left alone.
+
+  // Puts `person` back into 全局浏览 under a new 编号, deletes bin row `shown.person.id`
+  // and writes `entry`, in one transaction; only while the row still holds every value of
+  // `shown`, the row as the window read it.
+  bool RestoreRecycled(const RecycledRecord& shown, const PersonnelRecord& person,
                        const OperationLogEntry& entry);
-  // Deletes bin row `binId` and writes `entry` in one transaction. False, with nothing
-  // written, when the row is no longer in the bin or a statement fails.
-  bool PurgeRecycled(int64_t binId, const OperationLogEntry& entry);
+  // Deletes the bin row that `listedRow` shows (the 15 cells of a row of RecycleListRows,
+  // 编号 first) and writes `entry`, in one transaction; only while the row still gives
+  // those same cells.
+  bool PurgeRecycled(const std::vector<std::string>& listedRow, const OperationLogEntry& entry);
   bool DeleteAllRecycled();
 
   // True when a photo column of any row of 全局浏览 or 回收站 names the file that `path`
@@ -170,6 +180,10 @@ class PersonnelDatabase {
  private:
   // Deletes bin row `id`; false when the statement failed or the row was not there.
   bool DeleteRecycledRow(int64_t id);
+  // Whether the stored rows still hold what a window read: every column as FindPerson and
+  // FindRecycled read it. Asked inside the transaction that writes, so it stays true.
+  bool StoredPersonEquals(const PersonnelRecord& shown);
+  bool StoredRecycledEquals(const RecycledRecord& shown);
   // Runs `steps` in one transaction, committed only when they all return true.
   bool RunInTransaction(const std::function<bool()>& steps);
 

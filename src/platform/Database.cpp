@@ -376,11 +376,22 @@ bool Database::ExecuteScript(std::string_view sql) {
   return true;
 }
 
-bool Database::BeginTransaction() { return Execute("BEGIN IMMEDIATE").ok; }
+Transaction::Transaction(Database& db) : db_(db) { open_ = db_.Execute("BEGIN IMMEDIATE").ok; }
 
-bool Database::Commit() { return Execute("COMMIT").ok; }
+Transaction::~Transaction() {
+  if (open_) db_.Execute("ROLLBACK");
+}
 
-bool Database::Rollback() { return Execute("ROLLBACK").ok; }
+bool Transaction::Commit() {
+  if (!open_) return false;
+  if (db_.Execute("COMMIT").ok) {
+    open_ = false;
+    return true;
+  }
+  // A failed COMMIT can leave the transaction open; the destructor's ROLLBACK ends it, and
+  // one that the engine already ended makes that ROLLBACK a harmless failure.
+  return false;
+}
 
 uint64_t Database::ChangeStamp() {
   if (connection_ == nullptr) return 0;

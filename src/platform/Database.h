@@ -87,10 +87,6 @@ class Database {
   // Runs several statements separated by ";" (schema creation); no parameters.
   bool ExecuteScript(std::string_view sql);
 
-  bool BeginTransaction();
-  bool Commit();
-  bool Rollback();
-
   // Changes when any connection has changed the file since the last call returned the
   // same value: lets a reader keep rows it has already read.
   uint64_t ChangeStamp();
@@ -111,4 +107,24 @@ class Database {
   sqlite3* connection_ = nullptr;
   std::string lastError_;
   std::function<bool()> interrupted_;
+};
+
+// One transaction on a connection, taken with the write lock at once (so what is read in
+// it stays true until the commit), and rolled back when it goes out of scope uncommitted:
+// no early return can leave half a change behind or a transaction open.
+class Transaction {
+ public:
+  explicit Transaction(Database& db);
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  ~Transaction();
+
+  // False when the transaction could not begin: nothing may be written under it.
+  bool Began() const { return open_; }
+  // False, with everything rolled back, when it had not begun or the commit failed.
+  bool Commit();
+
+ private:
+  Database& db_;
+  bool open_ = false;
 };

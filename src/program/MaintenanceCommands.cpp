@@ -52,6 +52,7 @@ void OpenDatabaseSettingsWindow(ProgramStores& stores, QWidget* parent) {
 
 void ConnectMaintenanceCommands(MainWindow& main, ProgramStores& stores) {
   QObject::connect(&stores, &ProgramStores::databaseReplaced, &main, [&main] {
+    main.ForgetReadRecords();
     main.RefillPersonList();
     main.RefillOperationLogList();
   });

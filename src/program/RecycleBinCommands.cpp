@@ -19,6 +19,8 @@ void ConnectRecycleBinCommands(MainWindow& main, ProgramStores& stores) {
       });
       QObject::connect(window, &RecycleBinWindow::binEmptied, &main,
                        &MainWindow::RefillOperationLogList);
+      QObject::connect(&stores, &ProgramStores::databaseReplaced, window,
+                       &RecycleBinWindow::ForgetReadRecords);
       return window;
     });
   });

@@ -1,12 +1,11 @@
 // The three operations of the menu "功能选项" that change the bin: restoring the shown
 // record, purging the current row and emptying the bin.
 #include "app/Session.h"
+#include "archive/LogEntries.h"
 #include "archive/PersonnelDatabase.h"
 #include "archive/RecordForm.h"
-#include "archive/RecordId.h"
 #include "archive/TextTableModel.h"
 #include "platform/Dialogs.h"
-#include "platform/LocalIp.h"
 #include "recycle/RecycleBinWindow.h"
 #include "recycle/RecycledRecordBoxes.h"
 #include "ui_RecycleBinWindow.h"
@@ -20,10 +19,9 @@ void RecycleBinWindow::RestoreRecycledRecord() {
   if (shownRecord_) {
     PersonnelRecord person = shownRecord_->person;
     ReadFormFields(*this, kRecycledRecordBoxes, person);
-    restored =
-        database_.RestoreRecycled(shownRecord_->person.id, person,
-                                  {LogKind::kRecordRestored, session_.SignedInUser(),
-                                   LocalIpAddress(), name.toStdString(), session_.sessionTime});
+    restored = database_.RestoreRecycled(
+        *shownRecord_, person,
+        MakeLogEntry(session_, LogKind::kRecordRestored, name.toStdString(), LoggedIp::AskedNow));
   }
   if (!restored) {
     dialogs.ShowMessageBox(QStringLiteral("‘") + name + QStringLiteral("’还原失败，错误代码22"),
@@ -36,22 +34,26 @@ void RecycleBinWindow::RestoreRecycledRecord() {
   emit recordRestored();
 }
 
-// Deletes the list's current row and logs that row's own name.
+// Deletes the list's current row and logs that row's own name, only while the stored row
+// still holds what the row shows.
 void RecycleBinWindow::PurgeRecycledRecord() {
   Dialogs& dialogs = Dialogs::Current();
   const QModelIndex current = ui_->recycleList->currentIndex();
-  std::optional<int64_t> id;
-  OperationLogEntry entry{LogKind::kRecordPurged, session_.SignedInUser(), session_.localIp, "",
-                          session_.sessionTime};
+  std::vector<std::string> listedRow;
   if (current.isValid()) {
-    id = ParseRecordId(recycleModel_->Rows().Cell(current.row(), 0));
-    entry.subject = recycleModel_->Rows().Cell(current.row(), 1);
+    const TextTable& rows = recycleModel_->Rows();
+    for (int column = 0; column < rows.columnCount; ++column) {
+      listedRow.push_back(rows.Cell(current.row(), column));
+    }
   }
+  const OperationLogEntry entry =
+      MakeLogEntry(session_, LogKind::kRecordPurged, listedRow.empty() ? "" : listedRow[1],
+                   LoggedIp::TakenAtLogin);
   if (dialogs.ShowMessageBox(QStringLiteral("是否删除？删除后不可恢复！"),
                              BoxStyle::InformationIcon | BoxStyle::YesNo) != BoxAnswer::Yes) {
     return;
   }
-  if (!id || !database_.PurgeRecycled(*id, entry)) {
+  if (listedRow.empty() || !database_.PurgeRecycled(listedRow, entry)) {
     dialogs.ShowMessageBox(QStringLiteral("操作失败,清除时请选择一项被删除资料，错误代码019"),
                            BoxStyle::Plain);
     return;
@@ -72,9 +74,8 @@ void RecycleBinWindow::EmptyRecycleBin() {
   }
   dialogs.ShowMessageBox(QStringLiteral("执行成功"), BoxStyle::InformationIcon);
   RefreshRecycleList();
-  const std::string ip = LocalIpAddress();
-  if (!database_.AddLogEntry({LogKind::kRecycleBinEmptied, session_.SignedInUser(), ip,
-                              "回收站清空", session_.sessionTime})) {
+  if (!database_.AddLogEntry(
+          MakeLogEntry(session_, LogKind::kRecycleBinEmptied, "回收站清空", LoggedIp::AskedNow))) {
     dialogs.ShowMessageBox(QStringLiteral("记录添加失败，错误代码21"), BoxStyle::ErrorIcon);
   }
   emit binEmptied();

@@ -74,6 +74,17 @@ void RecycleBinWindow::RefreshRecycleList() {
   ui_->recycleList->setCurrentIndex(QModelIndex());
 }
 
+void RecycleBinWindow::ForgetReadRecords() {
+  selectedRecycledId_.clear();
+  shownRecord_.reset();
+  ShowFormFields(*this, kRecycledRecordBoxes, PersonnelRecord{});
+  ui_->编辑框2->clear();
+  for (const FormField& photo : kRecycledRecordPhotos) {
+    ShowPhotoPreview(*findChild<QLabel*>(QString::fromUtf8(photo.control)), {});
+  }
+  RefreshRecycleList();
+}
+
 void RecycleBinWindow::PopupRecycleMenu(const QPoint& position) {
   ui_->recycleMenu->popup(ui_->recycleList->viewport()->mapToGlobal(position));
 }

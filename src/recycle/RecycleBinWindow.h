@@ -27,6 +27,12 @@ class RecycleBinWindow : public QMainWindow {
   RecycleBinWindow(Session& session, PersonnelDatabase& database, QWidget* parent);
   ~RecycleBinWindow() override;
 
+ public slots:
+  // The database file was replaced or emptied: the rows read before may name other
+  // records now. The list is read again and the detail area empties, so no restore or
+  // purge acts on a record of the file that is gone.
+  void ForgetReadRecords();
+
  signals:
   // A recycled record is back among the persons, and the restore is logged.
   void recordRestored();

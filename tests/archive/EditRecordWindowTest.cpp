@@ -124,7 +124,7 @@ class EditRecordWindowTest : public ::testing::Test {
   PersonnelRecord Person(int64_t id) { return *database.FindPerson(id); }
 
   void Recycle(int64_t id) {
-    ASSERT_EQ(database.RecyclePerson(id, {Person(id), "2024-05-01"}),
+    ASSERT_EQ(database.RecyclePerson(*database.FindPerson(id), {Person(id), "2024-05-01"}),
               PersonnelDatabase::RecycleResult::Recycled);
   }
 
@@ -434,7 +434,7 @@ TEST_F(EditRecordWindowTest, ReplacedPhotoFileIsDeletedOnlyWhenNoRowNamesItAnyMo
       oldFile = PictureFile(name + "-outside.bmp");
       PersonnelRecord person = Person(id);
       person[PersonColumn::HeadPhotoPath] = oldFile;
-      ASSERT_EQ(database.UpdatePerson(id, person), 1);
+      ASSERT_TRUE(database.UpdatePerson(*database.FindPerson(id), person));
     }
     if (c.alsoNamedBy != AlsoNamedBy::Nobody) {
       PersonnelRecord sharer;

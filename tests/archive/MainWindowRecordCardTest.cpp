@@ -179,7 +179,7 @@ TEST_F(MainWindowRecordCardTest, APersonWhoIsGoneLeavesTheCardOnTheEarlierPerson
   ASSERT_TRUE(ChooseMenuItem(*window, "showFullRecordAction"));
 
   SelectPersonRow(*window, 1);
-  ASSERT_EQ(database.RecyclePerson(2, {MakePerson("乙"), kSessionDate}),
+  ASSERT_EQ(database.RecyclePerson(*database.FindPerson(2), {MakePerson("乙"), kSessionDate}),
             PersonnelDatabase::RecycleResult::Recycled);
   ASSERT_TRUE(ChooseMenuItem(*window, "showFullRecordAction"));
 

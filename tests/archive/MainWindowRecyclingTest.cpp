@@ -133,7 +133,7 @@ TEST_F(MainWindowRecyclingTest, FromTheListCopiesTheRowsCellsAndTheDetailsReadAf
   for (int column = 0; column < kPersonColumnCount; ++column) {
     changed.values[column] = std::string("改·") + kPersonColumns[column].name;
   }
-  ASSERT_EQ(database.UpdatePerson(2, changed), 1);
+  ASSERT_TRUE(database.UpdatePerson(*database.FindPerson(2), changed));
   // The log list is the one on show; the command still acts on the person list's row.
   ASSERT_TRUE(ChooseSideMenuItem(*window, 0, 1));
   freshIp = "172.16.0.9";
@@ -295,7 +295,8 @@ INSTANTIATE_TEST_SUITE_P(
                          MainWindowFixture::SelectPersonRow(window, 0);
                          QTest::keyClick(&MainWindowFixture::PersonList(window), Qt::Key_Return);
                          MainWindowFixture::SelectPersonRow(window, 1);
-                         ASSERT_EQ(database.RecyclePerson(2, {MakePerson("乙"), "x"}),
+                         ASSERT_EQ(database.RecyclePerson(*database.FindPerson(2),
+                                                          {MakePerson("乙"), "x"}),
                                    PersonnelDatabase::RecycleResult::Recycled);
                        }},
         // Entering the list with Tab chooses nobody.
@@ -400,7 +401,7 @@ TEST_F(MainWindowRecyclingTest, ActivatingARowReadsItsDetailsIntoTheBuffer) {
 
   // A row whose person has gone reads nothing: the buffer keeps 乙.
   SelectPersonRow(*window, 2);
-  ASSERT_EQ(database.RecyclePerson(3, {MakePerson("丙"), "x"}),
+  ASSERT_EQ(database.RecyclePerson(*database.FindPerson(3), {MakePerson("丙"), "x"}),
             PersonnelDatabase::RecycleResult::Recycled);
   QTest::keyClick(&PersonList(*window), Qt::Key_Return);
   EXPECT_EQ(window->SelectedRecordBuffer(), expected);
@@ -425,7 +426,7 @@ TEST_P(MainWindowClearArchiveTest, AsksThenClearsAndLogsOrReports) {
   const ClearArchiveCase& clear = GetParam();
   AddToDatabase({MakePerson("甲"), MakePerson("乙"), MakePerson("丙")});
   auto window = OpenWindow();
-  ASSERT_EQ(database.RecyclePerson(3, {MakePerson("丙"), "x"}),
+  ASSERT_EQ(database.RecyclePerson(*database.FindPerson(3), {MakePerson("丙"), "x"}),
             PersonnelDatabase::RecycleResult::Recycled);
   window->RefillPersonList();
   // Changes that only a refill shows: a list refilled when nothing was cleared shows them.

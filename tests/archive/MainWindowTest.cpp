@@ -388,7 +388,7 @@ TEST_F(MainWindowTest, SelectingARowStoresItsHiddenIdWhereverTheRowMoves) {
   EXPECT_EQ(cardAfterShowFullRecord(), "丙");
 
   // 甲 leaves the archive: 丙 moves up a row and keeps its id.
-  ASSERT_EQ(database.RecyclePerson(1, {MakePerson("甲"), kSessionDate}),
+  ASSERT_EQ(database.RecyclePerson(*database.FindPerson(1), {MakePerson("甲"), kSessionDate}),
             PersonnelDatabase::RecycleResult::Recycled);
   window->RefillPersonList();
   EXPECT_EQ(cardAfterShowFullRecord(), "丙");

@@ -160,7 +160,7 @@ TEST_F(PersonnelDatabaseTest, IdsAreNeverGivenTwice) {
   int64_t first = Insert(MakePerson("1"));
   int64_t second = Insert(MakePerson("2"));
   ASSERT_GT(second, first);
-  ASSERT_EQ(db_.RecyclePerson(second, {MakePerson("2"), "t"}),
+  ASSERT_EQ(db_.RecyclePerson(*db_.FindPerson(second), {MakePerson("2"), "t"}),
             PersonnelDatabase::RecycleResult::Recycled);
   int64_t third = Insert(MakePerson("3"));
   EXPECT_GT(third, second);
@@ -278,7 +278,7 @@ TEST_F(PersonnelDatabaseTest, QuotesAndPercentSignsSurviveInsertFindAndUpdate) {
 
   PersonnelRecord changed = MakePerson("''%%");
   changed[PersonColumn::Name] = "100% 'new'";
-  EXPECT_EQ(db_.UpdatePerson(id, changed), 1);
+  EXPECT_TRUE(db_.UpdatePerson(*found, changed));
   found = db_.FindPerson(id);
   ASSERT_TRUE(found);
   for (int column = 0; column < kPersonColumnCount; ++column) {
@@ -291,13 +291,15 @@ TEST_F(PersonnelDatabaseTest, QuotesAndPercentSignsSurviveInsertFindAndUpdate) {
 
 TEST_F(PersonnelDatabaseTest, UpdateReportsMissingIdAndFailure) {
   int64_t id = Insert(MakePerson("a"));
-  EXPECT_EQ(db_.UpdatePerson(id + 100, MakePerson("b")), 0);
+  PersonnelRecord missing = *db_.FindPerson(id);
+  missing.id = id + 100;
+  EXPECT_FALSE(db_.UpdatePerson(missing, MakePerson("b")));
   EXPECT_EQ(db_.FindPerson(id)->values, MakePerson("a").values);
   EXPECT_FALSE(db_.FindPerson(id + 100).has_value());
 
   PersonnelRecord tooLong = MakePerson("c");
   tooLong[PersonColumn::Address] = Repeat("址", 51);
-  EXPECT_EQ(db_.UpdatePerson(id, tooLong), -1);
+  EXPECT_FALSE(db_.UpdatePerson(*db_.FindPerson(id), tooLong));
   EXPECT_EQ(db_.FindPerson(id)->values, MakePerson("a").values);
 }
 
@@ -307,7 +309,7 @@ TEST_F(PersonnelDatabaseTest, RecycleMovesThePersonIntoTheBin) {
   int64_t kept = Insert(MakePerson("留"));
   int64_t gone = Insert(MakePerson("走"));
   RecycledRecord copy{*db_.FindPerson(gone), "2024-05-06 07:08:09"};
-  EXPECT_EQ(db_.RecyclePerson(gone, copy), PersonnelDatabase::RecycleResult::Recycled);
+  EXPECT_EQ(db_.RecyclePerson(copy.person, copy), PersonnelDatabase::RecycleResult::Recycled);
 
   EXPECT_EQ(PersonIds(), std::vector<int64_t>{kept});
   EXPECT_FALSE(db_.FindPerson(gone).has_value());
@@ -337,7 +339,7 @@ TEST_F(PersonnelDatabaseTest, FailedRecycleChangesNeitherTable) {
       {"no such person",
        id + 1,
        {MakePerson("甲"), "t"},
-       PersonnelDatabase::RecycleResult::DeleteFailed},
+       PersonnelDatabase::RecycleResult::RecordChanged},
       {"copy refused", id, tooLongName, PersonnelDatabase::RecycleResult::CopyFailed},
       {"recycle time too long",
        id,
@@ -346,12 +348,14 @@ TEST_F(PersonnelDatabaseTest, FailedRecycleChangesNeitherTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(db_.RecyclePerson(c.id, c.copy), c.result);
+    PersonnelRecord shown = *db_.FindPerson(id);
+    shown.id = c.id;
+    EXPECT_EQ(db_.RecyclePerson(shown, c.copy), c.result);
     EXPECT_EQ(Count("回收站"), 0);
     EXPECT_EQ(PersonIds(), std::vector<int64_t>{id});
   }
   // No transaction is left open: the next recycle goes through.
-  EXPECT_EQ(db_.RecyclePerson(id, {MakePerson("甲"), "t"}),
+  EXPECT_EQ(db_.RecyclePerson(*db_.FindPerson(id), {MakePerson("甲"), "t"}),
             PersonnelDatabase::RecycleResult::Recycled);
   EXPECT_EQ(Count("回收站"), 1);
   EXPECT_EQ(Count("全局浏览"), 0);
@@ -368,7 +372,7 @@ TEST_F(PersonnelDatabaseTest, PhotoPathIsInUseWhenEitherTableNamesIt) {
   recycled[PersonColumn::IdFrontPhotoPath] = "/run/Image/乙证件一.dor";
   recycled[PersonColumn::IdBackPhotoPath] = "/run/Image/O'Neil 100%.dor";
   int64_t recycledId = Insert(recycled);
-  ASSERT_EQ(db_.RecyclePerson(recycledId, {recycled, "t"}),
+  ASSERT_EQ(db_.RecyclePerson(*db_.FindPerson(recycledId), {recycled, "t"}),
             PersonnelDatabase::RecycleResult::Recycled);
 
   struct Case {

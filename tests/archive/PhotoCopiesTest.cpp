@@ -38,7 +38,8 @@ class PhotoCopiesTest : public ::testing::Test {
   void RecyclePersonNaming(const std::string& path) {
     const int64_t id = InsertPersonNaming(path);
     RecycledRecord copy{*database.FindPerson(id), "2024-01-01"};
-    ASSERT_EQ(database.RecyclePerson(id, copy), PersonnelDatabase::RecycleResult::Recycled);
+    ASSERT_EQ(database.RecyclePerson(*database.FindPerson(id), copy),
+              PersonnelDatabase::RecycleResult::Recycled);
   }
 
   std::vector<std::string> ImageFileNames() const {

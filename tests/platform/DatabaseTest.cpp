@@ -366,20 +366,37 @@ TEST_F(DatabaseTest, ExecuteScriptRunsEveryStatement) {
             (std::vector<std::string>{"1", "2", "3"}));
 }
 
-TEST_F(DatabaseTest, RollbackDiscardsAndCommitKeeps) {
+TEST_F(DatabaseTest, ATransactionLeftUncommittedIsRolledBackAndACommittedOneKept) {
   Database db;
   fs::path file = CreateWithTable(db);
-  ASSERT_TRUE(db.BeginTransaction());
-  ASSERT_TRUE(db.Execute("INSERT INTO t (a) VALUES ('discarded')").ok);
-  ASSERT_TRUE(db.Rollback());
-  ASSERT_TRUE(db.BeginTransaction());
-  ASSERT_TRUE(db.Execute("INSERT INTO t (a) VALUES ('kept')").ok);
-  ASSERT_TRUE(db.Commit());
-  EXPECT_FALSE(db.Commit());  // no transaction is open any more
+  {
+    Transaction discarded(db);
+    ASSERT_TRUE(discarded.Began());
+    ASSERT_TRUE(db.Execute("INSERT INTO t (a) VALUES ('discarded')").ok);
+  }
+  {
+    Transaction kept(db);
+    ASSERT_TRUE(kept.Began());
+    ASSERT_TRUE(db.Execute("INSERT INTO t (a) VALUES ('kept')").ok);
+    ASSERT_TRUE(kept.Commit());
+    EXPECT_FALSE(kept.Commit());  // it is over: nothing more to commit
+  }
+  // Nothing was left open: another transaction begins at once.
+  {
+    Transaction next(db);
+    EXPECT_TRUE(next.Began());
+  }
   db.Close();
 
   ASSERT_TRUE(db.Open(file, "secret"));
   EXPECT_EQ(Column(db.Query("SELECT a FROM t"), 0), std::vector<std::string>{"kept"});
+}
+
+TEST_F(DatabaseTest, ATransactionWithoutAConnectionNeitherBeginsNorCommits) {
+  Database closed;
+  Transaction refused(closed);
+  EXPECT_FALSE(refused.Began());
+  EXPECT_FALSE(refused.Commit());
 }
 
 TEST_F(DatabaseTest, ChangeStampMovesOnlyWithChanges) {
