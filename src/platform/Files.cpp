@@ -131,11 +131,12 @@ int CreateTemporaryBeside(const fs::path& target, fs::path& temporary) {
 // target without its companions. On false the temporary file is gone and errno tells why.
 bool PutInPlace(FileDescriptor& file, const fs::path& temporary, const fs::path& target,
                 std::optional<fs::perms> newFileMode, const std::vector<fs::path>& companions) {
-  mode_t mode = 0666 & ~CurrentUmask();
-  if (newFileMode) mode = static_cast<mode_t>(*newFileMode) & 07777;
   struct stat existing {};
   const bool targetExists = ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
-  if (targetExists) mode = existing.st_mode & 07777;  // a replaced file keeps its permissions
+  // A replaced file keeps its permissions.
+  const mode_t mode = targetExists  ? existing.st_mode & 07777
+                      : newFileMode ? static_cast<mode_t>(*newFileMode) & 07777
+                                    : 0666 & ~CurrentUmask();
 
   // The mode is set only once the content is on disk, just before the rename: a copy left
   // by a killed writer is readable by its owner only.
