@@ -76,9 +76,18 @@ AccountStore::SignInResult AccountStore::CheckSignIn(const std::string& account,
     if (!PasswordMatches(stored, password)) continue;
     if (!IsPasswordHash(stored)) {
       // The plain value is replaced now; if hashing or writing fails the sign-in still
-      // stands and the next one tries again.
+      // stands and the next one tries again. The record may have moved while the hash was
+      // made: it is found again as a record of this name that still holds the plain
+      // password that was checked; one changed meanwhile is left as it is.
       const std::string hash = HashPassword(password);
-      if (!hash.empty()) table_.WriteField(kPasswordField, hash);
+      if (!hash.empty()) {
+        table_.UnderLock([&] {
+          return table_.Find([&](TableFile& table) {
+            return !table.IsDeleted() && table.ReadField(kAccountField) == account &&
+                   table.ReadField(kPasswordField) == stored;
+          }) && table_.WriteField(kPasswordField, hash);
+        });
+      }
     }
     return SignInResult::SignedIn;
   }
@@ -96,33 +105,43 @@ std::vector<AccountStore::ListedAccount> AccountStore::ListAccounts() {
   return accounts;
 }
 
-bool AccountStore::AccountExists(const std::string& account) {
+bool AccountStore::AccountExists(const std::string& account) { return GoToAccount(account); }
+
+AccountStore::Registration AccountStore::RegisterAccount(const std::string& account,
+                                                       const std::string& password) {
+  // A name already taken is refused at once, without the time a hash takes.
+  if (AccountExists(account)) return Registration::NameExists;
+  // Hashed before the lock is taken: every other writer of the store would wait for it.
+  const std::string hash = HashPassword(password);
+  if (hash.empty()) return Registration::Failed;
+  Registration outcome = Registration::Failed;
+  table_.UnderLock([&] {
+    if (AccountExists(account)) {
+      outcome = Registration::NameExists;
+    } else if (table_.AppendRecordWith({account, hash, kOrdinaryRights})) {
+      outcome = Registration::Appended;
+    }
+    return true;
+  });
+  return outcome;
+}
+
+bool AccountStore::GoToAccount(const std::string& account) {
   return table_.Find([&account](TableFile& table) {
     return !table.IsDeleted() && table.ReadField(kAccountField) == account;
   });
 }
 
-bool AccountStore::AppendAccount(const std::string& account, const std::string& password) {
-  const std::string hash = HashPassword(password);
-  if (hash.empty()) return false;
-  return table_.AppendRecordWith({account, hash, kOrdinaryRights});
-}
-
-bool AccountStore::GoToAccount(int recordNumber, const std::string& account) {
-  table_.GoToRecord(recordNumber);
-  return !table_.AtEnd() && !table_.IsDeleted() && table_.ReadField(kAccountField) == account;
-}
-
-bool AccountStore::ChangePassword(int recordNumber, const std::string& account,
-                                  const std::string& newPassword) {
-  if (newPassword.empty() || !GoToAccount(recordNumber, account)) return false;
+bool AccountStore::ChangePassword(const std::string& account, const std::string& newPassword) {
+  if (newPassword.empty()) return false;
   const std::string hash = HashPassword(newPassword);
   if (hash.empty()) return false;
   // 帐号 is left out: only the password changes.
-  return table_.ModifyRecord({std::nullopt, hash});
+  return table_.UnderLock(
+      [&] { return GoToAccount(account) && table_.ModifyRecord({std::nullopt, hash}); });
 }
 
-bool AccountStore::DeleteAccount(int recordNumber, const std::string& account) {
-  if (!GoToAccount(recordNumber, account)) return false;
-  return table_.DeleteRecord() && table_.PurgeDeleted();
+bool AccountStore::DeleteAccount(const std::string& account) {
+  return table_.UnderLock(
+      [&] { return GoToAccount(account) && table_.DeleteRecord() && table_.PurgeDeleted(); });
 }

@@ -70,22 +70,28 @@ class AccountStore {
   // examined, wherever the table stood.
   bool AccountExists(const std::string& account);
 
-  // Appends the account whole, in one write: 帐号, the hash of `password` and the rights
-  // "普通". False when the password cannot be hashed, a text does not fit its field or the
-  // store cannot be written; then no record was added.
-  bool AppendAccount(const std::string& account, const std::string& password);
+  enum class Registration {
+    Appended,    // the account is the store's last record
+    NameExists,  // an account of that name exists; nothing was written
+    Failed,      // the password could not be hashed or the store not written; nothing added
+  };
+  // Registers an account whole, in one write: 帐号, the hash of `password` and the rights
+  // "普通". The check that the name is free and the append are made under the store's lock,
+  // so two programs registering one name at once cannot both add it.
+  Registration RegisterAccount(const std::string& account, const std::string& password);
 
-  // The record numbers shown in a list can move when another program changes the store,
-  // so the next two act only while record `recordNumber` still holds `account`.
+  // The record numbers shown in a list move when another program changes the store, so
+  // the next two find the account by its name at the moment of the change, under the
+  // store's lock (the first live record of that name). False when there is none.
 
-  // Replaces the record's password with the hash of `newPassword`.
-  bool ChangePassword(int recordNumber, const std::string& account, const std::string& newPassword);
-  // Deletes the record and purges the store: the records after it move up by one.
-  bool DeleteAccount(int recordNumber, const std::string& account);
+  // Replaces the account's password with the hash of `newPassword`.
+  bool ChangePassword(const std::string& account, const std::string& newPassword);
+  // Deletes the account and purges the store: the records after it move up by one.
+  bool DeleteAccount(const std::string& account);
 
  private:
-  // Makes record `recordNumber` current when it is a live record holding `account`.
-  bool GoToAccount(int recordNumber, const std::string& account);
+  // Makes the first live record whose 帐号 is `account` current; false when there is none.
+  bool GoToAccount(const std::string& account);
 
   TableFile table_;
 };

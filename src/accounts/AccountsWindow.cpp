@@ -86,8 +86,7 @@ void AccountsWindow::ChangeAccountPassword() {
     return;
   }
   if (!selectedAccount_) return;
-  if (store_.ChangePassword(selectedAccount_->recordNumber, selectedAccount_->account,
-                            password.toStdString())) {
+  if (store_.ChangePassword(selectedAccount_->account, password.toStdString())) {
     // The new password has done its work: it must not stay in the window.
     ui_->编辑框2->clear();
   } else {
@@ -103,7 +102,7 @@ void AccountsWindow::DeleteSelectedAccount() {
       BoxAnswer::Yes) {
     return;
   }
-  if (!store_.DeleteAccount(selectedAccount_->recordNumber, selectedAccount_->account)) {
+  if (!store_.DeleteAccount(selectedAccount_->account)) {
     qWarning("an account could not be deleted");
   }
   RefreshAccountList();

@@ -36,14 +36,16 @@ void RegistrationWindow::RegisterAccount() {
                            BoxStyle::ErrorIcon);
     return;
   }
-  if (store_.AccountExists(account.toStdString())) {
-    dialogs.ShowMessageBox(QStringLiteral("用户名已经存在，错误代码012"), BoxStyle::ErrorIcon);
-    return;
-  }
-  if (!store_.AppendAccount(account.toStdString(), password.toStdString())) {
-    qWarning("registration of an account failed: the account store could not be written");
-    dialogs.ShowMessageBox(QStringLiteral("添加失败，错误代码013"), BoxStyle::ErrorIcon);
-    return;
+  switch (store_.RegisterAccount(account.toStdString(), password.toStdString())) {
+    case AccountStore::Registration::Appended:
+      break;
+    case AccountStore::Registration::NameExists:
+      dialogs.ShowMessageBox(QStringLiteral("用户名已经存在，错误代码012"), BoxStyle::ErrorIcon);
+      return;
+    case AccountStore::Registration::Failed:
+      qWarning("registration of an account failed: the account store could not be written");
+      dialogs.ShowMessageBox(QStringLiteral("添加失败，错误代码013"), BoxStyle::ErrorIcon);
+      return;
   }
 
   // The passwords have done their work: they must not stay in the window.

@@ -1,10 +1,6 @@
 #include "archive/PersonnelDatabase.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <random>
 #include <system_error>
 
 #include "archive/RecordId.h"
@@ -133,49 +129,41 @@ std::string TextOnly(const std::string& column) {
   return "CASE WHEN typeof(" + column + ") = 'text' THEN " + column + " ELSE '' END";
 }
 
-std::filesystem::path TemporarySibling(const std::filesystem::path& file) {
-  static std::mt19937_64 generator{std::random_device{}()};
-  std::filesystem::path temporary = file;
-  temporary += ".new-" + std::to_string(generator());
-  return temporary;
-}
-
-// Makes a rename in `folder` survive a power loss; a failure here loses nothing else.
-void SyncFolder(const std::filesystem::path& folder) {
-  int descriptor = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (descriptor < 0) return;
-  ::fsync(descriptor);
-  ::close(descriptor);
-}
-
 }  // namespace
 
 bool PersonnelDatabase::CreateBlank(const std::filesystem::path& file,
                                     const std::string& password) {
   if (password.empty()) return false;
-  std::error_code error;
-  // The blank database is built beside the target and renamed over it only when
+  // Under the file's lock no other rebuild is midway: taking it also clears the temporary
+  // files of rebuilds that were killed.
+  const StoreFileLock lock(file);
+  if (!lock.Held()) return false;
+  // The blank database is built beside the target and put in its place only when
   // complete, so a failure leaves the old file as it was.
+  const std::filesystem::path temporary = TemporaryPathBeside(file);
   Database blank;
-  std::filesystem::path temporary;
-  for (int attempt = 0; attempt < 4 && !blank.IsOpen(); ++attempt) {
-    temporary = TemporarySibling(file);
-    if (std::filesystem::exists(temporary, error)) continue;
-    if (!blank.Create(temporary, password)) return false;
-  }
-  if (!blank.IsOpen()) return false;
+  if (!blank.Create(temporary, password)) return false;
   bool built = false;
   {
     Transaction schema(blank);
     built = schema.Began() && blank.ExecuteScript(BlankSchema()) && schema.Commit();
   }
   blank.Close();
-  if (built) std::filesystem::rename(temporary, file, error);
-  if (!built || error) {
-    std::filesystem::remove(temporary, error);
+  if (!built) {
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
     return false;
   }
-  SyncFolder(file.parent_path());
+  // A journal or log of the old file would be played into the new one at its next open:
+  // they go with the old file.
+  std::vector<std::filesystem::path> companions;
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+    companions.push_back(std::filesystem::path(file) += suffix);
+  }
+  if (!ReplaceFileWith(temporary, file, std::nullopt, companions)) {
+    ReportFileError("cannot replace", file, errno);
+    return false;
+  }
   return true;
 }
 

@@ -31,7 +31,10 @@ bool RebuildFromTemplate(const std::filesystem::path& programFolder, RebuildTarg
     case RebuildTarget::AccountStore: {
       const std::optional<std::string> store =
           Templates::AccountStoreTemplate(SystemSettings::AdminPassword(programFolder));
-      return store && WriteStoreFile(file, *store);
+      // The store holds password hashes: a new one is readable by its owner only.
+      return store && WriteStoreFile(file, *store,
+                                     std::filesystem::perms::owner_read |
+                                         std::filesystem::perms::owner_write);
     }
     case RebuildTarget::SettingsFile:
       return WriteStoreFile(file, Templates::DefaultSettingsText());

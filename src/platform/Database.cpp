@@ -283,7 +283,8 @@ bool Database::Create(const std::filesystem::path& file, const std::string& pass
   Close();
   if (password.empty() || password.size() > size_t(INT_MAX)) return false;
   // O_EXCL: an existing file is never taken over, not even one that appears meanwhile.
-  int descriptor = ::open(file.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+  // Owner-only: whoever makes the file decides who else may read it.
+  int descriptor = ::open(file.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
   if (descriptor < 0) {
     return Failed("cannot create " + file.string() + ": " + std::strerror(errno));
   }

@@ -75,7 +75,8 @@ class Database {
   // wrong password, and a file that is not a database.
   bool Open(const std::filesystem::path& file, const std::string& password);
 
-  // Creates a new encrypted database file (it must not exist yet) and keeps it open.
+  // Creates a new encrypted database file (it must not exist yet), readable by its owner
+  // only, and keeps it open.
   bool Create(const std::filesystem::path& file, const std::string& password);
 
   bool IsOpen() const;

@@ -8,6 +8,7 @@
 #include <QtGlobal>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <system_error>
@@ -95,6 +96,81 @@ bool FailWith(int error, const fs::path& temporary) {
   return false;
 }
 
+// The mask of the permissions that new files do not get, read without changing it (umask()
+// would, for a moment, for every thread).
+mode_t CurrentUmask() {
+  const std::optional<std::string> status = ReadWholeFile("/proc/self/status");
+  const std::string key = "\nUmask:";
+  const size_t at = status ? status->find(key) : std::string::npos;
+  if (at == std::string::npos) return 022;
+  return static_cast<mode_t>(std::strtoul(status->c_str() + at + key.size(), nullptr, 8) & 0777);
+}
+
+// Creates an empty file with a fresh temporary name beside `target`, readable by its owner
+// only; its descriptor, or -1 with errno set.
+int CreateTemporaryBeside(const fs::path& target, fs::path& temporary) {
+  if (target.filename().empty()) {
+    errno = EISDIR;
+    return -1;
+  }
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary = TemporaryNameBeside(target);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) return -1;  // missing folder, no permission
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// Puts the complete file `temporary`, open on `file`, in `target`'s place: flushed while
+// still owner-only, then given the permissions of the file it replaces (a new file
+// `newFileMode`, else the usual ones), then renamed over the target. The `companions` of
+// the old target are gone before the new file takes its name; the old file is moved aside
+// first, so that a process killed between the steps leaves no target rather than an old
+// target without its companions. On false the temporary file is gone and errno tells why.
+bool PutInPlace(FileDescriptor& file, const fs::path& temporary, const fs::path& target,
+                std::optional<fs::perms> newFileMode, const std::vector<fs::path>& companions) {
+  struct stat existing {};
+  const bool targetExists = ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+  // A replaced file keeps its permissions.
+  const mode_t mode = targetExists  ? existing.st_mode & 07777
+                      : newFileMode ? static_cast<mode_t>(*newFileMode) & 07777
+                                    : 0666 & ~CurrentUmask();
+
+  // The mode is set only once the content is on disk, just before the rename: a copy left
+  // by a killed writer is readable by its owner only.
+  if (::fsync(file.Get()) != 0 || ::fchmod(file.Get(), mode) != 0 || !file.Close()) {
+    return FailWith(errno, temporary);
+  }
+
+  std::vector<fs::path> present;
+  for (const fs::path& companion : companions) {
+    struct stat info {};
+    if (::lstat(companion.c_str(), &info) == 0) present.push_back(companion);
+  }
+  fs::path aside;
+  if (!present.empty() && targetExists) {
+    aside = TemporaryNameBeside(target);
+    if (::rename(target.c_str(), aside.c_str()) != 0) return FailWith(errno, temporary);
+  }
+  for (const fs::path& companion : present) {
+    if (::unlink(companion.c_str()) != 0 && errno != ENOENT) {
+      const int error = errno;
+      if (!aside.empty()) ::rename(aside.c_str(), target.c_str());
+      return FailWith(error, temporary);
+    }
+  }
+  if (::rename(temporary.c_str(), target.c_str()) != 0) {
+    const int error = errno;
+    if (!aside.empty()) ::rename(aside.c_str(), target.c_str());
+    return FailWith(error, temporary);
+  }
+  SyncFolder(target.parent_path());
+  if (!aside.empty()) ::unlink(aside.c_str());
+  return true;
+}
+
 }  // namespace
 
 std::string ReportFileError(const std::string& what, const fs::path& path, int error) {
@@ -155,41 +231,22 @@ std::optional<std::string> ReadWholeFile(const fs::path& path) {
 
 bool WriteWholeFileAtomically(const fs::path& path, std::string_view bytes,
                               std::optional<fs::perms> newFileMode) {
-  if (path.filename().empty()) return FailWith(EISDIR, {});
-
   fs::path temporary;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temporary = TemporaryNameBeside(path);
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return FailWith(errno, {});  // missing folder, no permission
-  }
-  FileDescriptor file(fd);
-  if (!file.Valid()) return FailWith(EEXIST, {});
+  FileDescriptor file(CreateTemporaryBeside(path, temporary));
+  if (!file.Valid()) return false;
+  if (!WriteAll(file.Get(), bytes)) return FailWith(errno, temporary);
+  return PutInPlace(file, temporary, path, newFileMode, {});
+}
 
-  // The new file tells the usual mode (0666 less the umask) while it is still empty; it
-  // then stays owner-only until it is complete, so a writer killed before the rename
-  // leaves no copy that others can read.
-  struct stat created {};
-  if (::fstat(file.Get(), &created) != 0 || ::fchmod(file.Get(), S_IRUSR | S_IWUSR) != 0) {
-    return FailWith(errno, temporary);
-  }
-  mode_t mode = created.st_mode & 07777;
-  if (newFileMode) mode = static_cast<mode_t>(*newFileMode) & 07777;
-  // A replaced file keeps its permissions.
-  struct stat existing {};
-  if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
-    mode = existing.st_mode & 07777;
-  }
+fs::path TemporaryPathBeside(const fs::path& target) { return TemporaryNameBeside(target); }
 
-  if (!WriteAll(file.Get(), bytes) || ::fchmod(file.Get(), mode) != 0 || ::fsync(file.Get()) != 0) {
-    return FailWith(errno, temporary);
-  }
-  if (!file.Close() || ::rename(temporary.c_str(), path.c_str()) != 0) {
-    return FailWith(errno, temporary);
-  }
-  SyncFolder(path.parent_path());
-  return true;
+bool ReplaceFileWith(const fs::path& temporary, const fs::path& target,
+                     std::optional<fs::perms> newFileMode, const std::vector<fs::path>& companions) {
+  FileDescriptor file(::open(temporary.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+  struct stat info {};
+  if (!file.Valid() || ::fstat(file.Get(), &info) != 0) return FailWith(errno, temporary);
+  if (!S_ISREG(info.st_mode)) return FailWith(EINVAL, {});  // not ours to remove
+  return PutInPlace(file, temporary, target, newFileMode, companions);
 }
 
 StoreFileLock::StoreFileLock(const fs::path& storeFile) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The folder of the running executable: every data file is addressed from it.
 std::filesystem::path ExecutableFolder();
@@ -16,11 +17,30 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 
 // Writes through a temporary file in the same folder, flushed and renamed over the
 // target, so a crash leaves either the old or the new content. Creates no folder. The
-// temporary file is readable by its owner only until it is complete; the result keeps
-// the permissions of the file it replaces, and a new file gets `newFileMode` when given,
-// else the usual ones (0666 less the umask). On false, errno tells why.
+// temporary file is created readable by its owner only and stays so until it is complete
+// and on disk; the result keeps the permissions of the file it replaces, and a new file
+// gets `newFileMode` when given, else the usual ones (0666 less the umask). On false,
+// errno tells why.
 bool WriteWholeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                               std::optional<std::filesystem::perms> newFileMode = std::nullopt);
+
+// A fresh name beside `target` for a file that is written by its path (a database that the
+// engine builds) before ReplaceFileWith puts it in the target's place. It is a name of the
+// target's temporary files: the target's StoreFileLock removes what a killed writer left
+// under it (with whatever the engine kept beside it), so such a file is made only while
+// that lock is held. Create it readable by its owner only.
+std::filesystem::path TemporaryPathBeside(const std::filesystem::path& target);
+
+// Puts the complete file `temporary` in `target`'s place as WriteWholeFileAtomically puts
+// its content: flushed, with the permissions of the file it replaces (a new file gets
+// `newFileMode`, else the usual ones), renamed over it. `companions` are files that belong
+// to the old target (a database's rollback journal, write-ahead log and its index): none of
+// them survives beside the new file, also when the process is killed between the steps
+// (then the target may be missing, never paired with an old companion). On false the
+// temporary file is removed, the target is as it was, and errno tells why.
+bool ReplaceFileWith(const std::filesystem::path& temporary, const std::filesystem::path& target,
+                     std::optional<std::filesystem::perms> newFileMode = std::nullopt,
+                     const std::vector<std::filesystem::path>& companions = {});
 
 // The exclusive lock over the changes of one store file (account store, settings file),
 // held from construction to destruction. Every writer of a store takes it, reads the file

@@ -249,18 +249,33 @@ bool TableFile::Reload() {
   return Load();
 }
 
-bool TableFile::Change(const std::function<bool(std::string& image)>& edit) {
+bool TableFile::UnderLock(const std::function<bool()>& steps) {
   if (!open_) return false;
+  if (locked_) return steps();
   const StoreFileLock lock(path_);
   if (!lock.Held()) {
     lastError_ = lock.Error();
     return false;
   }
-  // Always read afresh under the lock: the change goes on top of every change before it.
+  // Always read afresh under the lock: what the steps check is what is on disk.
   if (!Load()) return false;
-  std::string image = image_;
-  if (!edit(image)) return false;
-  return WriteBack(image);
+  locked_ = true;
+  struct Unlock {
+    bool& locked;
+    ~Unlock() { locked = false; }
+  } unlock{locked_};
+  return steps();
+}
+
+bool TableFile::Change(const std::function<bool(std::string& image)>& edit) {
+  // The change goes on top of every change before it: under the lock, on the table as it is
+  // on disk (re-read when the lock was taken, and since then written only by this table).
+  return UnderLock([&] {
+    if (!open_ || !Reload()) return false;
+    std::string image = image_;
+    if (!edit(image)) return false;
+    return WriteBack(image);
+  });
 }
 
 bool TableFile::WriteBack(const std::string& image) {

@@ -87,6 +87,13 @@ class TableFile {
   // match, which stays current, and returns true. Without a match: at end, false.
   bool Find(const std::function<bool(TableFile&)>& matches);
 
+  // Runs `steps` under the table's store lock, on the table as it is on disk at that
+  // moment; its reads and writes see no change of another writer until it returns, so a
+  // check and the write that relies on it stay together (find a record, then change it).
+  // Keep slow work (hashing) out of it: every other writer waits meanwhile. False when the
+  // lock cannot be taken or the table not read, else what `steps` returned.
+  bool UnderLock(const std::function<bool()>& steps);
+
  private:
   // Where each field sits in a record; fields_ and layout_ share one order.
   struct FieldPlace {
@@ -118,6 +125,7 @@ class TableFile {
 
   std::filesystem::path path_;
   bool open_ = false;
+  bool locked_ = false;  // within UnderLock: the changes take the lock no second time
   std::string image_;  // the whole table as last read from disk (trailing bytes dropped)
   std::vector<Field> fields_;
   std::vector<FieldPlace> layout_;

@@ -55,7 +55,7 @@ TEST_F(AccountRecordsTest, AnAccountExistsOnlyByAnExactNameWhereverTheTableStood
 }
 
 TEST_F(AccountRecordsTest, AppendingWritesTheWholeRecordLastWithAHashedPassword) {
-  ASSERT_TRUE(store_.AppendAccount("张三", "密码1"));
+  ASSERT_EQ(store_.RegisterAccount("张三", "密码1"), AccountStore::Registration::Appended);
   const auto accounts = AccountsOnDisk(File());
   ASSERT_EQ(accounts.size(), 4u);
   const AccountOnDisk& added = accounts.back();
@@ -70,15 +70,20 @@ TEST_F(AccountRecordsTest, AppendingWritesTheWholeRecordLastWithAHashedPassword)
 
 TEST_F(AccountRecordsTest, AnAppendThatCannotBeWrittenWholeAddsNothing) {
   const std::string before = Bytes();
-  EXPECT_FALSE(store_.AppendAccount(std::string(513, 'a'), "pw"));     // longer than its field
-  EXPECT_FALSE(store_.AppendAccount("smile \xF0\x9F\x98\x80", "pw"));  // no GBK form
+  using Registration = AccountStore::Registration;
+  EXPECT_EQ(store_.RegisterAccount(std::string(513, 'a'), "pw"),  // longer than its field
+            Registration::Failed);
+  EXPECT_EQ(store_.RegisterAccount("smile \xF0\x9F\x98\x80", "pw"),  // no GBK form
+            Registration::Failed);
+  EXPECT_EQ(store_.RegisterAccount("clerk", "pw"), Registration::NameExists);
   EXPECT_EQ(Bytes(), before);
-  EXPECT_TRUE(store_.AppendAccount(std::string(512, 'a'), "pw"));  // exactly fills it
+  EXPECT_EQ(store_.RegisterAccount(std::string(512, 'a'), "pw"),  // exactly fills it
+            Registration::Appended);
   EXPECT_EQ(AccountsOnDisk(File()).size(), 4u);
 }
 
 TEST_F(AccountRecordsTest, ChangingAPasswordReplacesOnlyThatPassword) {
-  ASSERT_TRUE(store_.ChangePassword(2, "clerk", "new"));
+  ASSERT_TRUE(store_.ChangePassword("clerk", "new"));
   EXPECT_TRUE(SignsIn(File(), "clerk", "new"));
   EXPECT_FALSE(SignsIn(File(), "clerk", "pw"));
   const auto accounts = AccountsOnDisk(File());
@@ -87,25 +92,30 @@ TEST_F(AccountRecordsTest, ChangingAPasswordReplacesOnlyThatPassword) {
   EXPECT_EQ(accounts[2].password, "top");
 }
 
-TEST_F(AccountRecordsTest, ARecordThatNoLongerHoldsTheListedAccountIsLeftAlone) {
-  AccountStore other;  // another program deletes record 1: clerk moves up to record 1
+TEST_F(AccountRecordsTest, AChangeFindsItsAccountWhereverItNowStandsAndLeavesAGoneOneAlone) {
+  AccountStore other;  // another program deletes admin: clerk moves up to record 1
   ASSERT_TRUE(other.Open(File()));
-  ASSERT_TRUE(other.DeleteAccount(1, "admin"));
+  ASSERT_TRUE(other.DeleteAccount("admin"));
 
   const std::string before = Bytes();
-  EXPECT_FALSE(store_.ChangePassword(2, "clerk", "new"));  // record 2 is boss now
-  EXPECT_FALSE(store_.DeleteAccount(2, "clerk"));
-  EXPECT_FALSE(store_.ChangePassword(9, "clerk", "new"));
-  EXPECT_FALSE(store_.ChangePassword(1, "clerk", ""));
+  EXPECT_FALSE(store_.ChangePassword("admin", "new"));
+  EXPECT_FALSE(store_.DeleteAccount("admin"));
+  EXPECT_FALSE(store_.ChangePassword("clerk", ""));
   EXPECT_EQ(Bytes(), before);
+
+  ASSERT_TRUE(store_.ChangePassword("boss", "new"));
+  EXPECT_TRUE(SignsIn(File(), "boss", "new"));
+  EXPECT_TRUE(SignsIn(File(), "clerk", "pw"));
+  ASSERT_TRUE(store_.DeleteAccount("clerk"));
+  EXPECT_EQ(Listing(), (std::vector<Listed>{{1, "boss"}}));
 }
 
 TEST_F(AccountRecordsTest, DeletingPurgesAndNumbersTheRestAgainFromOne) {
-  ASSERT_TRUE(store_.DeleteAccount(1, "admin"));
+  ASSERT_TRUE(store_.DeleteAccount("admin"));
   EXPECT_EQ(Listing(), (std::vector<Listed>{{1, "clerk"}, {2, "boss"}}));
   EXPECT_EQ(store_.RememberedAccount(), "");  // the former record 2's
-  ASSERT_TRUE(store_.DeleteAccount(2, "boss"));
-  ASSERT_TRUE(store_.DeleteAccount(1, "clerk"));
+  ASSERT_TRUE(store_.DeleteAccount("boss"));
+  ASSERT_TRUE(store_.DeleteAccount("clerk"));
   EXPECT_TRUE(Listing().empty());
   EXPECT_EQ(store_.Table().RecordCount(), 0);
   EXPECT_EQ(store_.CheckSignIn("admin", "715"), AccountStore::SignInResult::NoRecords);

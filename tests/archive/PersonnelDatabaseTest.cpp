@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -468,12 +469,13 @@ TEST_F(PersonnelDatabaseTest, CreateBlankReplacesTheFileOnlyWhenItSucceeds) {
   EXPECT_EQ(rebuilt.PersonListRows().RowCount(), 0);
   EXPECT_TRUE(rebuilt.InsertPerson(MakePerson("新")));
 
-  // Nothing is left beside the database: no temporary file, no journal.
-  std::vector<std::string> names;
+  // Nothing is left beside the database but the lock file of its rebuilds: no temporary
+  // file, no journal.
+  std::set<std::string> names;
   for (const fs::directory_entry& entry : fs::directory_iterator(file_.parent_path())) {
-    names.push_back(entry.path().filename().string());
+    names.insert(entry.path().filename().string());
   }
-  EXPECT_EQ(names, std::vector<std::string>{PersonnelDatabase::kFileName});
+  EXPECT_EQ(names, (std::set<std::string>{PersonnelDatabase::kFileName, ".Date.mdb.lock"}));
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // after error 01, over real files in a temporary program folder.
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QGroupBox>
 #include <QProgressBar>
@@ -36,6 +39,18 @@ const Group kDatabaseGroup{"按钮1", "进度条1", "时钟1", "Date.mdb", 100};
 const Group kAccountGroup{"按钮2", "进度条2", "时钟2", "zh.edb", 1};
 const Group kSettingsGroup{"按钮3", "进度条3", "时钟3", "date/date.ini", 1};
 const Group kGroups[] = {kDatabaseGroup, kAccountGroup, kSettingsGroup};
+
+namespace fs = std::filesystem;
+
+// Sets the process's file-creation mask for as long as it lives.
+class Umask {
+ public:
+  explicit Umask(mode_t mask) : saved_(::umask(mask)) {}
+  ~Umask() { ::umask(saved_); }
+
+ private:
+  mode_t saved_;
+};
 
 void ClickTimes(const QWidget& window, const char* button, int times) {
   for (int i = 0; i < times; ++i) Click(window, button);
@@ -454,5 +469,130 @@ TEST_F(DatabaseSettingsWindowTest, AClickAfterAGroupIsDoneDoesNothingUntilTheWin
   });
   EXPECT_EQ(*ReadWholeFile(folder / "date/date.ini"), ShippedSettingsBytes());
 }
+
+TEST_F(DatabaseSettingsWindowTest, ARebuiltFileKeepsTheModeOfTheFileItReplaces) {
+  const Umask usual(022);
+  MainWindow& main = StartAndSignIn();
+  for (const fs::perms mode : {fs::perms::owner_read | fs::perms::owner_write,
+                               fs::perms::owner_read | fs::perms::owner_write |
+                                   fs::perms::group_read}) {
+    for (const Group& group : kGroups) {
+      SCOPED_TRACE(std::string(group.file) + " " + std::to_string(int(mode)));
+      fs::permissions(folder / group.file, mode);
+      const bool hasMessage = group.button != kSettingsGroup.button;
+      if (hasMessage) dialogs.ExpectBox();  // rebuilt / the store existed
+      FromMenu(main, [&](DatabaseSettingsWindow& window) {
+        ClickTimes(window, group.button, 100);
+        EXPECT_EQ(BarOf(window, group), 100);
+      });
+      EXPECT_EQ(fs::status(folder / group.file).permissions(), mode);
+    }
+  }
+  EXPECT_EQ(dialogs.Boxes().size(), 4u);
+}
+
+// The account store holds password hashes: a store written where there was none is
+// readable by its owner only, as the system settings are.
+TEST_F(DatabaseSettingsWindowTest, AnAccountStoreRebuiltWhereThereWasNoneIsOwnerOnly) {
+  const Umask usual(022);
+  fs::remove(folder / "zh.edb");
+  dialogs.ExpectBox();  // error 01
+  StartProgram();
+  ASSERT_TRUE(WithModalWindow<DatabaseSettingsWindow>(
+      [] { QCoreApplication::processEvents(); },
+      [](DatabaseSettingsWindow& window) { ClickTimes(window, kAccountGroup.button, 100); }));
+  EXPECT_EQ(fs::status(folder / "zh.edb").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_NE(SignIn("admin", TempProgramFolder::kAdminPassword), nullptr);
+}
+
+// What a program killed while it wrote the database leaves beside it.
+struct CrashLeftovers {
+  const char* name;
+  bool writeAheadLog;             // the writer used a write-ahead log, not a rollback journal
+  std::vector<const char*> files;  // the files it left
+};
+
+void PrintTo(const CrashLeftovers& leftovers, std::ostream* out) { *out << leftovers.name; }
+
+class RebuildAfterACrashTest : public DatabaseSettingsWindowTest,
+                               public testing::WithParamInterface<CrashLeftovers> {
+ protected:
+  // A writer in another process changes the database and is killed without finishing:
+  // mid-transaction with a rollback journal, or with its commits still in the log.
+  void LeaveAKilledWriter(bool writeAheadLog) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      Database db;
+      if (!db.Open(DatabaseFile(), TempProgramFolder::kDatabasePassword)) ::_exit(2);
+      // A small cache makes the engine write changed pages into the file before the end,
+      // so the journal is needed to undo them.
+      db.Query("PRAGMA cache_size = 4");
+      if (writeAheadLog && db.Query("PRAGMA journal_mode = WAL").Text("journal_mode") != "wal") {
+        ::_exit(3);
+      }
+      // _exit skips the guard's rollback: the transaction stays open to the end.
+      std::optional<Transaction> unfinished;
+      if (!writeAheadLog && !unfinished.emplace(db).Began()) ::_exit(4);
+      if (!db.Execute("DELETE FROM 全局浏览").ok) ::_exit(5);
+      for (int i = 0; i < 400; ++i) {
+        const std::string subject = "row " + std::to_string(i) + std::string(40, 'x');
+        if (!db.Execute("INSERT INTO 操作记录 (操作方式, 被操作资料) VALUES ('档案添加', ?)",
+                        {subject})
+                 .ok) {
+          ::_exit(6);
+        }
+      }
+      ::_exit(0);  // no commit, no close, no checkpoint
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  }
+};
+
+// After a crash the operator rebuilds the database from the login window (error 01): the
+// new file opens, blank, whatever the killed writer left beside the old one.
+TEST_P(RebuildAfterACrashTest, TheRebuiltDatabaseOpensBlankAndNothingOfTheOldFileStaysBesideIt) {
+  AddPersons({MakePerson("张三"), MakePerson("李四")});
+  LeaveAKilledWriter(GetParam().writeAheadLog);
+  for (const char* file : GetParam().files) {
+    ASSERT_TRUE(fs::exists(folder / file)) << file;
+    EXPECT_GT(fs::file_size(folder / file), 0u) << file;
+  }
+
+  fs::remove(folder / "zh.edb");
+  dialogs.ExpectBox();  // error 01
+  dialogs.ExpectBox();  // 已完成数据库重建
+  StartProgram();
+  ASSERT_TRUE(WithModalWindow<DatabaseSettingsWindow>(
+      [] { QCoreApplication::processEvents(); },
+      [](DatabaseSettingsWindow& window) {
+        ClickTimes(window, kDatabaseGroup.button, 100);
+        ClickTimes(window, kAccountGroup.button, 100);
+      }));
+  ASSERT_EQ(dialogs.Boxes().size(), 2u);
+  EXPECT_EQ(dialogs.Boxes().back(), Box(kDatabaseRebuilt, 64));
+  for (const char* file : GetParam().files) {
+    EXPECT_FALSE(fs::exists(folder / file)) << file << " of the old file is still there";
+  }
+
+  MainWindow* main = SignIn("admin", TempProgramFolder::kAdminPassword);
+  ASSERT_NE(main, nullptr);
+  EXPECT_TRUE(main->StartedOverDatabase());
+  EXPECT_TRUE(ListColumn(*main, "personList", 1).empty());
+  EXPECT_TRUE(ListColumn(*main, "logList", 4).empty());
+  Database reader;
+  ASSERT_TRUE(reader.Open(DatabaseFile(), TempProgramFolder::kDatabasePassword));
+  EXPECT_EQ(reader.Query("PRAGMA integrity_check").TextAt(0), "ok");
+  EXPECT_EQ(reader.Query("SELECT count(*) FROM 操作记录").TextAt(0), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , RebuildAfterACrashTest,
+    testing::Values(CrashLeftovers{"RollbackJournal", false, {"Date.mdb-journal"}},
+                    CrashLeftovers{"WriteAheadLog", true, {"Date.mdb-wal", "Date.mdb-shm"}}),
+    [](const testing::TestParamInfo<CrashLeftovers>& info) { return info.param.name; });
 
 }  // namespace

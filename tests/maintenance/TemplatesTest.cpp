@@ -1,19 +1,26 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QTemporaryDir>
 #include <cstring>
 #include <filesystem>
+#include <set>
 
 #include "accounts/AccountStore.h"
 #include "accounts/PasswordHasher.h"
 #include "archive/PersonnelDatabase.h"
 #include "maintenance/ProgramFolderLayout.h"
+#include "maintenance/Rebuilds.h"
 #include "maintenance/Templates.h"
 #include "platform/Files.h"
 #include "platform/Gbk.h"
 #include "platform/IniFile.h"
+#include "support/TempProgramFolder.h"
 
 namespace {
 
@@ -136,7 +143,8 @@ TEST(ProgramFolderLayoutTest, PasswordThatCannotBeHashedIsReportedAndWritesNoSto
   EXPECT_EQ(store.CheckSignIn("admin", "715"), AccountStore::SignInResult::SignedIn);
 }
 
-// system.ini holds the database password; the other files get the usual permissions.
+// system.ini holds the database password and zh.edb the password hashes: they are
+// readable by their owner only; the other files get the usual permissions.
 TEST(ProgramFolderLayoutTest, SystemSettingsAreReadableByTheirOwnerOnly) {
   QTemporaryDir dir;
   const std::filesystem::path folder = dir.path().toStdString();
@@ -150,7 +158,10 @@ TEST(ProgramFolderLayoutTest, SystemSettingsAreReadableByTheirOwnerOnly) {
   EXPECT_EQ(std::filesystem::status(folder / "date/system.ini").permissions(),
             perms::owner_read | perms::owner_write);
   EXPECT_EQ(ReadIniValue(folder / "date/system.ini", "system", "DatabasePassword"), "pastek");
-  for (const char* file : {"zh.edb", "date/date.ini"}) {
+  // The account store holds password hashes, the database is encrypted.
+  EXPECT_EQ(std::filesystem::status(folder / "zh.edb").permissions(),
+            perms::owner_read | perms::owner_write);
+  for (const char* file : {"Date.mdb", "date/date.ini"}) {
     EXPECT_EQ(std::filesystem::status(folder / file).permissions(),
               perms::owner_read | perms::owner_write | perms::group_read | perms::others_read)
         << file;
@@ -181,6 +192,55 @@ TEST(ProgramFolderLayoutTest, KeepsExistingDataAndUsesTheConfiguredPasswords) {
   ASSERT_TRUE(LayOutProgramFolder(folder, error)) << error;
   EXPECT_EQ(*ReadWholeFile(folder / "zh.edb"), storeBefore);
   EXPECT_EQ(*ReadWholeFile(folder / "Date.mdb"), databaseBefore);
+}
+
+// Rebuilds of the database killed midway (here by the file-size limit, at several points of
+// the build) leave their temporary files; the next rebuild removes them all.
+TEST(RebuildsTest, TemporaryFilesOfKilledDatabaseRebuildsAreRemovedByTheNextRebuild) {
+  TempProgramFolder folder;
+  const auto leftovers = [&] {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+      const std::string name = entry.path().filename().string();
+      if (name.find("Date.mdb") != std::string::npos && name != "Date.mdb" &&
+          name != ".Date.mdb.lock") {
+        names.insert(name);
+      }
+    }
+    return names;
+  };
+  const std::string before = *ReadWholeFile(folder / "Date.mdb");
+
+  int killed = 0;
+  for (rlim_t limit = 1024; limit <= 16384; limit += 1024) {
+    SCOPED_TRACE(limit);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const rlimit noCore{0, 0};
+      ::setrlimit(RLIMIT_CORE, &noCore);
+      ::signal(SIGXFSZ, SIG_DFL);
+      const rlimit small{limit, RLIM_INFINITY};
+      ::setrlimit(RLIMIT_FSIZE, &small);
+      ::_exit(RebuildFromTemplate(folder.Path(), RebuildTarget::RecordDatabase) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    // A write that only reaches the limit is cut short and fails; one past it kills.
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) {
+      ++killed;
+    } else {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
+    }
+    EXPECT_EQ(*ReadWholeFile(folder / "Date.mdb"), before) << "the old file is kept";
+  }
+  EXPECT_GT(killed, 0);
+  EXPECT_FALSE(leftovers().empty()) << "the killed rebuilds left files behind";
+
+  ASSERT_TRUE(RebuildFromTemplate(folder.Path(), RebuildTarget::RecordDatabase));
+  EXPECT_EQ(leftovers(), std::set<std::string>{});
+  PersonnelDatabase db;
+  EXPECT_TRUE(db.Open(folder / "Date.mdb", TempProgramFolder::kDatabasePassword));
 }
 
 }  // namespace

@@ -98,6 +98,54 @@ TEST_F(FilesTest, NewFileTakesTheGivenModeOrTheUsualOne) {
             perms::owner_read | perms::owner_write | perms::group_read);
 }
 
+// A file written by its path (as the database engine writes one) takes the target's place
+// with the target's mode, and what belonged to the old target goes with it.
+TEST_F(FilesTest, ReplacingWithAFinishedFileTakesAwayTheOldFilesCompanions) {
+  using fs::perms;
+  const fs::path target = folder_ / "Date.mdb";
+  const std::vector<fs::path> companions = {folder_ / "Date.mdb-journal",
+                                            folder_ / "Date.mdb-wal"};
+  const struct {
+    const char* name;
+    bool targetExists;
+    bool companionsExist;
+  } cases[] = {
+      {"target and journal", true, true},
+      {"target alone", true, false},
+      {"journal without its target", false, true},
+  };
+  const mode_t previous = ::umask(022);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& file : FolderEntries()) fs::remove(folder_ / file);
+    if (c.targetExists) {
+      WriteRaw(target, "old");
+      fs::permissions(target, perms::owner_read | perms::owner_write | perms::group_read);
+    }
+    if (c.companionsExist) {
+      for (const fs::path& companion : companions) WriteRaw(companion, "old pages");
+    }
+    const fs::path temporary = TemporaryPathBeside(target);
+    ASSERT_TRUE(temporary.filename().string().starts_with(".Date.mdb.tmp-"));
+    WriteRaw(temporary, "new");
+    fs::permissions(temporary, perms::owner_read | perms::owner_write);
+
+    ASSERT_TRUE(ReplaceFileWith(temporary, target, std::nullopt, companions));
+    EXPECT_EQ(ReadRaw(target), "new");
+    EXPECT_EQ(FolderEntries(), std::set<std::string>{"Date.mdb"});
+    EXPECT_EQ(fs::status(target).permissions(),
+              c.targetExists ? perms::owner_read | perms::owner_write | perms::group_read
+                             : perms::owner_read | perms::owner_write | perms::group_read |
+                                   perms::others_read);
+  }
+  ::umask(previous);
+
+  // A file that is not there replaces nothing.
+  WriteRaw(target, "kept");
+  EXPECT_FALSE(ReplaceFileWith(folder_ / ".Date.mdb.tmp-gone", target));
+  EXPECT_EQ(ReadRaw(target), "kept");
+}
+
 // Under the store's lock no writer of that store is midway, so every temporary file of
 // the store is left over from a killed writer; those of other files are not its business.
 TEST_F(FilesTest, StoreWriteRemovesOnlyItsOwnStaleTemporaryFiles) {
