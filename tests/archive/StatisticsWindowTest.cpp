@@ -6,12 +6,47 @@
 #include <QtCharts/QChartView>
 #include <QtCharts/QPieSeries>
 #include <QtCharts/QPieSlice>
+#include <set>
 
 #include "archive/MainWindowFixture.h"
 #include "archive/SearchWindow.h"
 #include "archive/StatisticsWindow.h"
 
+// Qt's object hooks (the ones debugging tools use): QtCore calls them as every QObject is
+// made and destroyed, so a test can see objects that nothing points to any more.
+extern "C++" Q_DECL_IMPORT quintptr qtHookData[];
+
 namespace {
+
+// Every QObject alive while it exists; counts the live charts, reachable or not.
+class LiveObjects {
+ public:
+  LiveObjects() {
+    live_.clear();
+    qtHookData[kAddObject] = reinterpret_cast<quintptr>(&Added);
+    qtHookData[kRemoveObject] = reinterpret_cast<quintptr>(&Removed);
+  }
+  ~LiveObjects() {
+    qtHookData[kAddObject] = 0;
+    qtHookData[kRemoveObject] = 0;
+  }
+  LiveObjects(const LiveObjects&) = delete;
+  LiveObjects& operator=(const LiveObjects&) = delete;
+
+  static int Charts() {
+    int charts = 0;
+    for (QObject* object : live_) charts += qobject_cast<QChart*>(object) != nullptr;
+    return charts;
+  }
+
+ private:
+  // Indexes of the add and remove hooks in QtCore's hook table.
+  static constexpr int kAddObject = 3;
+  static constexpr int kRemoveObject = 4;
+  static void Added(QObject* object) { live_.insert(object); }
+  static void Removed(QObject* object) { live_.erase(object); }
+  static inline std::set<QObject*> live_;
+};
 
 class StatisticsWindowTest : public MainWindowFixture {
  protected:
@@ -136,6 +171,22 @@ TEST_F(StatisticsWindowTest, KeepsTheCountsOfItsOpeningWhileItStaysOpen) {
   // Closed and opened again, it counts afresh.
   statistics.close();
   EXPECT_EQ(Read(OpenStatistics(*window)).total, "3");
+}
+
+// Every opening builds a chart for the view; closing the window must leave no chart
+// behind, neither the one it drew nor the one the view started with.
+TEST_F(StatisticsWindowTest, ClosingTheWindowLeavesNoChartBehind) {
+  AddPersonsOfSex({"男", "女"});
+  auto window = OpenWindow();
+  LiveObjects objects;
+  for (int opening = 0; opening < 2; ++opening) {
+    StatisticsWindow& statistics = OpenStatistics(*window);
+    EXPECT_EQ(LiveObjects::Charts(), 1) << "opening " << opening;
+    statistics.close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ShownWindow<StatisticsWindow>(), nullptr);
+    EXPECT_EQ(LiveObjects::Charts(), 0) << "opening " << opening;
+  }
 }
 
 }  // namespace
