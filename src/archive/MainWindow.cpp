@@ -52,6 +52,7 @@ MainWindow::MainWindow(Session& session, PersonnelDatabase& database, QWidget* p
       personModel_(new TextTableModel(ListHeaders(kPersonListColumns), this)),
       logModel_(new TextTableModel(ListHeaders(kLogListColumns), this)) {
   ui_->setupUi(this);
+  LimitMultiLineBoxes(*this, kRecordCardBoxes);
   // The designed place: uic keeps only the size of a top-level window.
   move(50, 50);
   SetUpLists();
