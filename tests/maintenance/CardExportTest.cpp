@@ -205,4 +205,24 @@ TEST_F(CardExportTest, SavingAnEmptyFolderMakesTheNextExportUseGdocumentation) {
   ExpectCardPicture(folder / "Gdocumentation/张三.jpg");
 }
 
+// A name typed on the card that makes a file name up to the longest one the file system
+// takes (255 bytes) exports like any other, in Chinese and in ASCII.
+TEST_F(CardExportTest, ANameUpToTheLongestLegalFileNameExports) {
+  AddPersons({MakePerson("张三")});
+  MainWindow& main = ShowOnCard(0);
+  const QString names[] = {QString(76, QChar(u'档')), QString(77, QChar(u'档')),
+                           QString(226, QChar('a')), QString(247, QChar('b')),
+                           QString(251, QChar('c'))};
+  for (const QString& name : names) {
+    const std::string file = name.toStdString() + ".jpg";
+    SCOPED_TRACE(file.size());
+    Type(main, "cardNameBox", name);
+    dialogs.ClearBoxes();
+    ASSERT_TRUE(Export(main, 3));
+    EXPECT_EQ(dialogs.Boxes(), (std::vector<Box>{kNoFolderSet, kExported, kDone}));
+    ExpectCardPicture(folder / "Gdocumentation" / file);
+  }
+  EXPECT_EQ(FolderFiles(folder / "Gdocumentation").size(), std::size(names));
+}
+
 }  // namespace
