@@ -11,6 +11,9 @@
 #include "archive/MainWindowFixture.h"
 #include "archive/SearchWindow.h"
 #include "archive/StatisticsWindow.h"
+#include "platform/Skin.h"
+#include "support/DrawnColours.h"
+#include "support/QtPrinting.h"
 
 // Qt's object hooks (the ones debugging tools use): QtCore calls them as every QObject is
 // made and destroyed, so a test can see objects that nothing points to any more.
@@ -187,6 +190,32 @@ TEST_F(StatisticsWindowTest, ClosingTheWindowLeavesNoChartBehind) {
     EXPECT_EQ(ShownWindow<StatisticsWindow>(), nullptr);
     EXPECT_EQ(LiveObjects::Charts(), 0) << "opening " << opening;
   }
+}
+
+// The three counts are the window's only content: their boxes take no typing, so they are
+// drawn so that the operator sees that, and the counts read clearly, with the skin on
+// and off.
+TEST_F(StatisticsWindowTest, TheCountsReadClearlyInBoxesThatShowTheyTakeNoTyping) {
+  AddPersonsOfSex({"男", "女", "女"});
+  for (const bool skin : {false, true}) {
+    SCOPED_TRACE(skin ? "skin on" : "skin off");
+    if (skin) ApplySkin();
+    auto window = OpenWindow();
+    window->show();
+    // The quick-search box of the main window takes typing.
+    const QColor enabledBox = DrawnColoursOf(Control<QWidget>(*window, "编辑框13")).background;
+    StatisticsWindow& statistics = OpenStatistics(*window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&statistics));
+    for (const char* box : {"编辑框1", "编辑框3", "编辑框4"}) {
+      SCOPED_TRACE(box);
+      const DrawnBoxColours drawn = DrawnColoursOf(Control<QWidget>(statistics, box));
+      EXPECT_GE(ContrastRatio(drawn.text, drawn.background), 4.5)
+          << drawn.text.name().toStdString() << " on " << drawn.background.name().toStdString();
+      EXPECT_NE(drawn.background, enabledBox);
+    }
+    statistics.close();
+  }
+  qApp->setStyleSheet(QString());
 }
 
 }  // namespace
