@@ -167,4 +167,25 @@ TEST_F(PhotoExportTest, ANameUpToTheLongestLegalFileNameGivesItsThreeFiles) {
   EXPECT_EQ(FolderFiles(exports).size(), 9u);
 }
 
+// The folder comes only from "选择保存路径": the path box shows it and takes no typing, so
+// the export never goes anywhere other than the folder shown.
+TEST_F(PhotoExportTest, ThePathBoxTakesNoTypingAndTheExportGoesToTheFolderShown) {
+  const PersonnelRecord person = PersonWithPhotos("张三", Qt::red);
+  AddPersons({person});
+  MainWindow& main = StartAndSignIn();
+  ShowPerson(main, 0);
+  ChooseFolder(main, exports);
+  auto& pathBox = Control<QLineEdit>(ExportGroup(main), "编辑框16");
+  QTest::mouseClick(&pathBox, Qt::LeftButton);
+  QTest::keyClick(&pathBox, Qt::Key_End);
+  QTest::keyClicks(&pathBox, "/elsewhere");
+  QTest::keyClick(&pathBox, Qt::Key_Backspace);
+  QTest::keyClick(&pathBox, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(&pathBox, Qt::Key_Delete);
+  EXPECT_EQ(pathBox.text().toStdString(), exports.string());
+
+  Click(ExportGroup(main), "按钮2");
+  EXPECT_EQ(FolderFiles(exports).size(), 3u);
+}
+
 }  // namespace
