@@ -90,7 +90,7 @@ TEST_F(CardExportTest, TheWindowCountsUpFromItsFirstStepEvery50Ms) {
   WithModalWindow<ExportProgressWindow>(
       [&] { ChooseMenuItem(main, "exportAction"); },
       [](ExportProgressWindow& window) {
-        EXPECT_EQ(window.windowTitle(), "");
+        EXPECT_EQ(window.windowTitle().trimmed(), "");
         EXPECT_EQ(window.size(), QSize(446, 69));
         EXPECT_TRUE(window.isModal());
         const auto& label = Control<QLabel>(window, "标签1");
@@ -111,6 +111,22 @@ TEST_F(CardExportTest, TheWindowCountsUpFromItsFirstStepEvery50Ms) {
       });
   EXPECT_EQ(dialogs.Boxes(), (std::vector<Box>{kNoFolderSet, kExported, kDone}));
   EXPECT_EQ(captionAtTheEnd, "处理完毕");
+}
+
+// The window shows no caption. Handed an empty title, the window system shows the
+// program's name instead, so what it is handed must be blank but not empty.
+TEST_F(CardExportTest, TheWindowShowsABlankTitleNotTheProgramsName) {
+  AddPersons({MakePerson("张三")});
+  MainWindow& main = ShowOnCard(0);
+  const bool opened = WithModalWindow<ExportProgressWindow>(
+      [&] { ChooseMenuItem(main, "exportAction"); },
+      [](ExportProgressWindow& window) {
+        ASSERT_NE(window.windowHandle(), nullptr);
+        const QString handed = window.windowHandle()->title();
+        EXPECT_FALSE(handed.isEmpty()) << "an empty title shows the program's name";
+        EXPECT_EQ(handed.trimmed(), "");
+      });
+  EXPECT_TRUE(opened);
 }
 
 TEST_F(CardExportTest, WithoutAFolderSetTheCardGoesIntoGdocumentation) {
