@@ -69,9 +69,8 @@ void LimitedTextBox::DropExcess(int lengthBefore) {
   const int end = cursor.position();
   int start = end;
   for (int dropped = 0; dropped < excess && start > 0; ++dropped) {
-    start -= start > 1 && text[start - 1].isLowSurrogate() && text[start - 2].isHighSurrogate()
-                 ? 2
-                 : 1;
+    start -=
+        start > 1 && text[start - 1].isLowSurrogate() && text[start - 2].isHighSurrogate() ? 2 : 1;
   }
   cursor.setPosition(start);
   cursor.setPosition(end, QTextCursor::KeepAnchor);

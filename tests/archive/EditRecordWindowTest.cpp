@@ -525,7 +525,8 @@ TEST_F(EditRecordWindowTest, ALongPasteFillsAMultiLineBoxOnlyUpToItsColumnsLengt
     const QString held = TextOf(*window, box);
     const int limit = column == PersonColumn::Abilities ? 50 : 255;
     PasteAtEnd(*window, box, QString(1 << 20, QChar(u'经')));
-    EXPECT_EQ(TextOf(*window, box), held + QString(limit - held.size(), QChar(u'经'))) << box;
+    EXPECT_EQ(TextOf(*window, box).size(), limit) << box;
+    EXPECT_TRUE(TextOf(*window, box) == held + QString(limit - held.size(), QChar(u'经'))) << box;
   }
   SaveExpectingSuccess();
   for (const auto& [box, column] : boxes) {

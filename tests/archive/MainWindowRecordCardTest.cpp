@@ -211,7 +211,8 @@ TEST_F(MainWindowRecordCardTest, ALongPasteIntoAMultiLineBoxIsCutToItsColumnsLen
     if (card.kind != CardControlKind::MultiLine) continue;
     const int limit = card.column == PersonColumn::Abilities ? 50 : 255;
     PasteAtEnd(*window, card.control, QString(1 << 20, QChar('z')));
-    EXPECT_EQ(TextOf(*window, card.control), QString(limit, QChar('z'))) << card.control;
+    EXPECT_EQ(TextOf(*window, card.control).size(), limit) << card.control;
+    EXPECT_TRUE(TextOf(*window, card.control) == QString(limit, QChar('z'))) << card.control;
   }
 }
 

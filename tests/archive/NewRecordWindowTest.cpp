@@ -532,10 +532,13 @@ TEST_F(NewRecordWindowTest, ALongPasteIsCutToWhatTheBoxsColumnHoldsAndTheFormSav
   OnNewRecordWindow([&](NewRecordWindow& window) {
     for (const Case& item : cases) {
       SCOPED_TRACE(item.box);
+      const QString full = item.unit.repeated(item.limit);
       PasteAtEnd(window, item.box, item.unit.repeated((1 << 20) / item.unit.size()));
-      EXPECT_EQ(TextOf(window, item.box), item.unit.repeated(item.limit));
+      // Compared whole, but a failure prints only the lengths: the texts are long.
+      EXPECT_EQ(TextOf(window, item.box).size(), full.size());
+      EXPECT_TRUE(TextOf(window, item.box) == full);
       QTest::keyClick(&Control<QWidget>(window, item.box), Qt::Key_Y);
-      EXPECT_EQ(TextOf(window, item.box), item.unit.repeated(item.limit));
+      EXPECT_TRUE(TextOf(window, item.box) == full) << "typing into the full box";
     }
     Type(window, "姓名显示标签", "张三");
     Type(window, "身份证标签", kValidId);

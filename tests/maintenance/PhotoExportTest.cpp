@@ -154,8 +154,8 @@ TEST_F(PhotoExportTest, ANameUpToTheLongestLegalFileNameGivesItsThreeFiles) {
   MainWindow& main = StartAndSignIn();
   ShowPerson(main, 0);
   ChooseFolder(main, exports);
-  for (const QString& name : {QString(75, QChar(u'档')), QString(225, QChar('a')),
-                              QString(250, QChar('b'))}) {
+  for (const QString& name :
+       {QString(75, QChar(u'档')), QString(225, QChar('a')), QString(250, QChar('b'))}) {
     SCOPED_TRACE(name.toStdString().size());
     Type(main, "cardNameBox", name);
     Click(ExportGroup(main), "按钮2");

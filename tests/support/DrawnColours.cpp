@@ -33,7 +33,8 @@ DrawnBoxColours DrawnColoursOf(QWidget& box) {
   for (int y = 3; y < drawn.height() - 3; ++y) {
     for (int x = 3; x < drawn.width() - 3; ++x) {
       const QColor pixel = drawn.pixelColor(x, y);
-      if (ContrastRatio(pixel, colours.background) > ContrastRatio(colours.text, colours.background)) {
+      if (ContrastRatio(pixel, colours.background) >
+          ContrastRatio(colours.text, colours.background)) {
         colours.text = pixel;
       }
     }
