@@ -6,6 +6,7 @@
 #include <QtCharts/QChartView>
 #include <QtCharts/QPieSeries>
 #include <QtCharts/QPieSlice>
+#include <mutex>
 #include <set>
 
 #include "archive/MainWindowFixture.h"
@@ -25,6 +26,8 @@ namespace {
 class LiveObjects {
  public:
   LiveObjects() {
+    // The table's second entry is its size; the two hooks must be in it.
+    EXPECT_GT(qtHookData[kHookCount], quintptr{kRemoveObject});
     live_.clear();
     qtHookData[kAddObject] = reinterpret_cast<quintptr>(&Added);
     qtHookData[kRemoveObject] = reinterpret_cast<quintptr>(&Removed);
@@ -37,17 +40,27 @@ class LiveObjects {
   LiveObjects& operator=(const LiveObjects&) = delete;
 
   static int Charts() {
+    const std::lock_guard lock(mutex_);
     int charts = 0;
     for (QObject* object : live_) charts += qobject_cast<QChart*>(object) != nullptr;
     return charts;
   }
 
  private:
-  // Indexes of the add and remove hooks in QtCore's hook table.
+  // Indexes in QtCore's hook table.
+  static constexpr int kHookCount = 1;
   static constexpr int kAddObject = 3;
   static constexpr int kRemoveObject = 4;
-  static void Added(QObject* object) { live_.insert(object); }
-  static void Removed(QObject* object) { live_.erase(object); }
+  // Qt's own threads make objects too.
+  static void Added(QObject* object) {
+    const std::lock_guard lock(mutex_);
+    live_.insert(object);
+  }
+  static void Removed(QObject* object) {
+    const std::lock_guard lock(mutex_);
+    live_.erase(object);
+  }
+  static inline std::mutex mutex_;
   static inline std::set<QObject*> live_;
 };
 
