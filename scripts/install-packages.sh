@@ -10,7 +10,7 @@ packages=(
   libxkbcommon-dev libvulkan-dev
   libsqlcipher-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-wqy-microhei xvfb xauth x11-utils
+  fonts-wqy-microhei fonts-arphic-ukai xvfb xauth x11-utils
 )
 
 missing=()

@@ -49,6 +49,7 @@ EditRecordWindow::EditRecordWindow(Session& session, PersonnelDatabase& database
       recordListModel_(new TextTableModel(ListHeaders(kRecordListColumns), this)) {
   setAttribute(Qt::WA_DeleteOnClose);
   ui_->setupUi(this);
+  LimitMultiLineBoxes(*this, kEditRecordFields);
   ShowInList(*ui_->超级列表框1, *recordListModel_, kRecordListColumns);
   connect(ui_->超级列表框1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           &EditRecordWindow::LoadRecordForEdit);

@@ -23,6 +23,7 @@ MainWindow::MainWindow(Session& session, PersonnelDatabase& database, QWidget* p
       ui_(std::make_unique<Ui::MainWindow>()) {
   ui_->setupUi(this);
   card_ = new RecordCard(*ui_, database_, this);
+  LimitMultiLineBoxes(*this, kRecordCardBoxes);
   // The designed place: uic keeps only the size of a top-level window.
   move(50, 50);
   SetUpLists();

@@ -38,6 +38,7 @@ NewRecordWindow::NewRecordWindow(Session& session, PersonnelDatabase& database, 
       database_(database),
       ui_(std::make_unique<Ui::NewRecordWindow>()) {
   ui_->setupUi(this);
+  LimitMultiLineBoxes(*this, kNewRecordFields);
   move(50, 50);
   // No button is the form's default: Enter would press it from any box.
   for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(false);

@@ -8,6 +8,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "platform/LimitedTextBox.h"
 
 namespace {
 
@@ -58,6 +59,14 @@ void ShowFormFields(QWidget& form, std::span<const FormField> fields,
 
 void ClearFormFields(QWidget& form, std::span<const FormField> fields) {
   for (const FormField& field : fields) SetTextOf(Control(form, field), QString());
+}
+
+void LimitMultiLineBoxes(QWidget& form, std::span<const FormField> fields) {
+  for (const FormField& field : fields) {
+    if (auto* box = qobject_cast<LimitedTextBox*>(Control(form, field))) {
+      box->SetMaxLength(kPersonColumns[static_cast<int>(field.column)].length);
+    }
+  }
 }
 
 void ShowPhotoPreview(QLabel& preview, const QString& path) {

@@ -73,6 +73,10 @@ void ShowFormFields(QWidget& form, std::span<const FormField> fields,
 // Empties every input; a combo keeps its items.
 void ClearFormFields(QWidget& form, std::span<const FormField> fields);
 
+// Limits each multi-line box among `fields` to what its column holds, so that neither a
+// long paste nor typing gives the form a text that its save would refuse.
+void LimitMultiLineBoxes(QWidget& form, std::span<const FormField> fields);
+
 // Shows the picture stored in `path`, or nothing when it cannot be read as one.
 void ShowPhotoPreview(QLabel& preview, const QString& path);
 

@@ -82,5 +82,8 @@ void StatisticsWindow::DrawGenderPie() {
   chart->setMargins(QMargins(2, 2, 2, 2));
   chart->layout()->setContentsMargins(0, 0, 0, 0);
   chart->setBackgroundRoundness(0);
+  // The view hands back the chart it had (its own blank one) without deleting it.
+  QChart* previous = ui_->饼形图控件1->chart();
   ui_->饼形图控件1->setChart(chart);
+  delete previous;
 }

@@ -22,6 +22,9 @@ ExportProgressWindow::ExportProgressWindow(const Session& session, RecordCard& c
       ui_(std::make_unique<Ui::ExportProgressWindow>()),
       timer_(new QTimer(this)) {
   ui_->setupUi(this);
+  // The window has no caption. An empty title would not do: the window system shows the
+  // program's name in its place, so the title is one blank.
+  setWindowTitle(QStringLiteral(" "));
   setFixedSize(size());
   timer_->setObjectName(QStringLiteral("时钟1"));
   connect(timer_, &QTimer::timeout, this, &ExportProgressWindow::ExportProgressStep);

@@ -8,6 +8,8 @@
 #include <QtGlobal>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -51,8 +53,23 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// The longest tail TemporaryNameBeside adds to the prefix: "<pid>-<counter>-<random>".
+constexpr size_t kLongestTemporaryTail = 7 + 1 + 10 + 1 + 8;
+constexpr size_t kLongestFileName = 255;
+
+// A target's own prefix, the same in every run, so that the stale ones can be found. A
+// name too long to carry it within the longest file name is replaced by its hash, so that
+// every name the file system takes can still be written.
 std::string TemporaryNamePrefix(const fs::path& target) {
-  return "." + target.filename().string() + ".tmp-";
+  const std::string name = target.filename().string();
+  if (1 + name.size() + 5 + kLongestTemporaryTail <= kLongestFileName) {
+    return "." + name + ".tmp-";
+  }
+  uint64_t hash = 14695981039346656037u;  // FNV-1a
+  for (const unsigned char byte : name) hash = (hash ^ byte) * 1099511628211u;
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+  return "." + std::string(hex) + ".tmp-";
 }
 
 // A name no other writer in this or another process picks at the same moment; O_EXCL

@@ -16,6 +16,9 @@
 #include "archive/MainWindowFixture.h"
 #include "archive/NewRecordWindow.h"
 #include "platform/IniFile.h"
+#include "platform/Skin.h"
+#include "support/DrawnColours.h"
+#include "support/QtPrinting.h"
 
 namespace {
 
@@ -220,6 +223,39 @@ TEST_F(DepartmentsWindowTest, ASelectedDepartmentShowsItsNameAndEveryPersonWhoCa
     EXPECT_EQ(TextOf(departments, "编辑框2"), shown.first) << row;
     EXPECT_EQ(TextOf(departments, "编辑框4"), shown.second) << row;
   }
+}
+
+// The boxes that a mode disables only show the selection and the counts: their text
+// reads clearly, and even empty they look unlike the box that takes typing, with the skin
+// on and off.
+TEST_F(DepartmentsWindowTest, DisabledBoxesReadClearlyAndLookUnlikeTheBoxThatTakesTyping) {
+  AddDepartments({"销售", "财务"});
+  AddMembers({"销售"});
+  for (const bool skin : {false, true}) {
+    SCOPED_TRACE(skin ? "skin on" : "skin off");
+    if (skin) ApplySkin();
+    auto window = OpenWindow();
+    DepartmentsWindow& departments = OpenDepartments(*window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&departments));
+    ASSERT_TRUE(Enabled(departments, "编辑框1"));
+    const QColor enabledBox = DrawnColoursOf(Control<QWidget>(departments, "编辑框1")).background;
+    ASSERT_EQ(TextOf(departments, "编辑框2"), "");
+    EXPECT_NE(DrawnColoursOf(Control<QWidget>(departments, "编辑框2")).background, enabledBox)
+        << "the empty 编辑框2";
+
+    Select(departments, 1);
+    for (const char* box : {"编辑框2", "编辑框4", "编辑框5"}) {
+      SCOPED_TRACE(box);
+      ASSERT_FALSE(Enabled(departments, box));
+      ASSERT_NE(TextOf(departments, box), "");
+      const DrawnBoxColours drawn = DrawnColoursOf(Control<QWidget>(departments, box));
+      EXPECT_GE(ContrastRatio(drawn.text, drawn.background), 4.5)
+          << drawn.text.name().toStdString() << " on " << drawn.background.name().toStdString();
+      EXPECT_NE(drawn.background, enabledBox);
+    }
+    departments.close();
+  }
+  qApp->setStyleSheet(QString());
 }
 
 // ---------------------------------------------------------------- new

@@ -513,3 +513,27 @@ TEST_F(EditRecordWindowTest, ChoosingARowRemovedElsewhereKeepsTheLoadedRecord) {
 }
 
 }  // namespace
+
+// A long paste fills a multi-line box up to its column's length after what it already
+// holds, and the record saves with it.
+TEST_F(EditRecordWindowTest, ALongPasteFillsAMultiLineBoxOnlyUpToItsColumnsLength) {
+  const std::pair<const char*, PersonColumn> boxes[] = {
+      {"工作经历标签", PersonColumn::WorkHistory},
+      {"培训经历标签", PersonColumn::TrainingHistory},
+      {"工作能力标签", PersonColumn::Abilities},
+      {"备注", PersonColumn::Remarks},
+  };
+  OpenWindow();
+  Choose(first);
+  for (const auto& [box, column] : boxes) {
+    const QString held = TextOf(*window, box);
+    const int limit = column == PersonColumn::Abilities ? 50 : 255;
+    PasteAtEnd(*window, box, QString(1 << 20, QChar(u'经')));
+    EXPECT_EQ(TextOf(*window, box).size(), limit) << box;
+    EXPECT_TRUE(TextOf(*window, box) == held + QString(limit - held.size(), QChar(u'经'))) << box;
+  }
+  SaveExpectingSuccess();
+  for (const auto& [box, column] : boxes) {
+    EXPECT_EQ(QString::fromStdString(Person(first)[column]), TextOf(*window, box)) << box;
+  }
+}

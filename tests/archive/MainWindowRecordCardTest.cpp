@@ -229,4 +229,18 @@ TEST_F(MainWindowRecordCardTest, ColumnsWithoutAValueShowAsEmptyText) {
   for (int photo = 0; photo < 3; ++photo) EXPECT_TRUE(PictureShown(*window, photo).isNull());
 }
 
+// The card's multi-line boxes take typing too: a long paste is cut to the length of the
+// column each shows, as on the record forms.
+TEST_F(MainWindowRecordCardTest, ALongPasteIntoAMultiLineBoxIsCutToItsColumnsLength) {
+  auto window = OpenWindow();
+  ASSERT_TRUE(ChooseMenuItem(*window, "showFullRecordAction"));
+  for (const CardTextControl& card : kCardTextControls) {
+    if (card.kind != CardControlKind::MultiLine) continue;
+    const int limit = card.column == PersonColumn::Abilities ? 50 : 255;
+    PasteAtEnd(*window, card.control, QString(1 << 20, QChar('z')));
+    EXPECT_EQ(TextOf(*window, card.control).size(), limit) << card.control;
+    EXPECT_TRUE(TextOf(*window, card.control) == QString(limit, QChar('z'))) << card.control;
+  }
+}
+
 }  // namespace

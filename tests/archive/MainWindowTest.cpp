@@ -766,8 +766,10 @@ TEST_F(MainWindowCommandTest, ClickingASideMenuItemRunsItsCommand) {
   }
   for (const auto& [group, item] : {std::pair{0, 5}, {1, 6}, {5, 0}, {-1, 0}, {2, -1}}) {
     SCOPED_TRACE(std::to_string(group) + "/" + std::to_string(item));
-    ExpectEffect(Effect::None,
-                 [group, item](MainWindow& window) { window.DispatchSideMenuItem(group, item); });
+    // Copied by name: clang 14 cannot capture a structured binding.
+    ExpectEffect(Effect::None, [group = group, item = item](MainWindow& window) {
+      window.DispatchSideMenuItem(group, item);
+    });
   }
 }
 

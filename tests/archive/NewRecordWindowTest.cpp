@@ -516,3 +516,42 @@ TEST_F(NewRecordWindowTest, CancelledPickKeepsTheEarlierPathAndPreview) {
 }
 
 }  // namespace
+
+// A paste of a megabyte without a space into a multi-line box is cut to what the box's
+// column holds, a character counting as the database counts it (a surrogate pair is one),
+// a full box takes no more typing, and the form saves what it shows.
+TEST_F(NewRecordWindowTest, ALongPasteIsCutToWhatTheBoxsColumnHoldsAndTheFormSaves) {
+  struct Case {
+    const char* box;
+    PersonColumn column;
+    QString unit;  // the pasted text repeats it
+    int limit;     // the column's length in characters
+  };
+  const Case cases[] = {
+      {"工作经历标签", PersonColumn::WorkHistory, "x", 255},
+      {"培训经历标签", PersonColumn::TrainingHistory, "训", 255},
+      {"工作能力标签", PersonColumn::Abilities, QString::fromUcs4(U"\U00020000", 1), 50},
+      {"备注", PersonColumn::Remarks, "x", 255},
+  };
+  OnNewRecordWindow([&](NewRecordWindow& window) {
+    for (const Case& item : cases) {
+      SCOPED_TRACE(item.box);
+      const QString full = item.unit.repeated(item.limit);
+      PasteAtEnd(window, item.box, item.unit.repeated((1 << 20) / item.unit.size()));
+      // Compared whole, but a failure prints only the lengths: the texts are long.
+      EXPECT_EQ(TextOf(window, item.box).size(), full.size());
+      EXPECT_TRUE(TextOf(window, item.box) == full);
+      QTest::keyClick(&Control<QWidget>(window, item.box), Qt::Key_Y);
+      EXPECT_TRUE(TextOf(window, item.box) == full) << "typing into the full box";
+    }
+    Type(window, "姓名显示标签", "张三");
+    Type(window, "身份证标签", kValidId);
+    SaveAndAnswer(window, BoxAnswer::No);
+  });
+  EXPECT_EQ(dialogs.Boxes().front(), (Box{"操作成功", 0}));
+  const std::vector<PersonnelRecord> persons = Persons();
+  ASSERT_EQ(persons.size(), 1u);
+  for (const Case& item : cases) {
+    EXPECT_EQ(persons[0][item.column], item.unit.repeated(item.limit).toStdString()) << item.box;
+  }
+}

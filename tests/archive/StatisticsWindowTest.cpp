@@ -6,12 +6,63 @@
 #include <QtCharts/QChartView>
 #include <QtCharts/QPieSeries>
 #include <QtCharts/QPieSlice>
+#include <mutex>
+#include <set>
 
 #include "archive/MainWindowFixture.h"
 #include "archive/SearchWindow.h"
 #include "archive/StatisticsWindow.h"
+#include "platform/Skin.h"
+#include "support/DrawnColours.h"
+#include "support/QtPrinting.h"
+
+// Qt's object hooks (the ones debugging tools use): QtCore calls them as every QObject is
+// made and destroyed, so a test can see objects that nothing points to any more.
+extern "C++" Q_DECL_IMPORT quintptr qtHookData[];
 
 namespace {
+
+// Every QObject alive while it exists; counts the live charts, reachable or not.
+class LiveObjects {
+ public:
+  LiveObjects() {
+    // The table's second entry is its size; the two hooks must be in it.
+    EXPECT_GT(qtHookData[kHookCount], quintptr{kRemoveObject});
+    live_.clear();
+    qtHookData[kAddObject] = reinterpret_cast<quintptr>(&Added);
+    qtHookData[kRemoveObject] = reinterpret_cast<quintptr>(&Removed);
+  }
+  ~LiveObjects() {
+    qtHookData[kAddObject] = 0;
+    qtHookData[kRemoveObject] = 0;
+  }
+  LiveObjects(const LiveObjects&) = delete;
+  LiveObjects& operator=(const LiveObjects&) = delete;
+
+  static int Charts() {
+    const std::lock_guard lock(mutex_);
+    int charts = 0;
+    for (QObject* object : live_) charts += qobject_cast<QChart*>(object) != nullptr;
+    return charts;
+  }
+
+ private:
+  // Indexes in QtCore's hook table.
+  static constexpr int kHookCount = 1;
+  static constexpr int kAddObject = 3;
+  static constexpr int kRemoveObject = 4;
+  // Qt's own threads make objects too.
+  static void Added(QObject* object) {
+    const std::lock_guard lock(mutex_);
+    live_.insert(object);
+  }
+  static void Removed(QObject* object) {
+    const std::lock_guard lock(mutex_);
+    live_.erase(object);
+  }
+  static inline std::mutex mutex_;
+  static inline std::set<QObject*> live_;
+};
 
 class StatisticsWindowTest : public MainWindowFixture {
  protected:
@@ -136,6 +187,48 @@ TEST_F(StatisticsWindowTest, KeepsTheCountsOfItsOpeningWhileItStaysOpen) {
   // Closed and opened again, it counts afresh.
   statistics.close();
   EXPECT_EQ(Read(OpenStatistics(*window)).total, "3");
+}
+
+// Every opening builds a chart for the view; closing the window must leave no chart
+// behind, neither the one it drew nor the one the view started with.
+TEST_F(StatisticsWindowTest, ClosingTheWindowLeavesNoChartBehind) {
+  AddPersonsOfSex({"男", "女"});
+  auto window = OpenWindow();
+  LiveObjects objects;
+  for (int opening = 0; opening < 2; ++opening) {
+    StatisticsWindow& statistics = OpenStatistics(*window);
+    EXPECT_EQ(LiveObjects::Charts(), 1) << "opening " << opening;
+    statistics.close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ShownWindow<StatisticsWindow>(), nullptr);
+    EXPECT_EQ(LiveObjects::Charts(), 0) << "opening " << opening;
+  }
+}
+
+// The three counts are the window's only content: their boxes take no typing, so they are
+// drawn so that the operator sees that, and the counts read clearly, with the skin on
+// and off.
+TEST_F(StatisticsWindowTest, TheCountsReadClearlyInBoxesThatShowTheyTakeNoTyping) {
+  AddPersonsOfSex({"男", "女", "女"});
+  for (const bool skin : {false, true}) {
+    SCOPED_TRACE(skin ? "skin on" : "skin off");
+    if (skin) ApplySkin();
+    auto window = OpenWindow();
+    window->show();
+    // The quick-search box of the main window takes typing.
+    const QColor enabledBox = DrawnColoursOf(Control<QWidget>(*window, "编辑框13")).background;
+    StatisticsWindow& statistics = OpenStatistics(*window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&statistics));
+    for (const char* box : {"编辑框1", "编辑框3", "编辑框4"}) {
+      SCOPED_TRACE(box);
+      const DrawnBoxColours drawn = DrawnColoursOf(Control<QWidget>(statistics, box));
+      EXPECT_GE(ContrastRatio(drawn.text, drawn.background), 4.5)
+          << drawn.text.name().toStdString() << " on " << drawn.background.name().toStdString();
+      EXPECT_NE(drawn.background, enabledBox);
+    }
+    statistics.close();
+  }
+  qApp->setStyleSheet(QString());
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ TEST_F(CardExportTest, TheWindowCountsUpFromItsFirstStepEvery50Ms) {
   WithModalWindow<ExportProgressWindow>(
       [&] { ChooseMenuItem(main, "exportAction"); },
       [](ExportProgressWindow& window) {
-        EXPECT_EQ(window.windowTitle(), "");
+        EXPECT_EQ(window.windowTitle().trimmed(), "");
         EXPECT_EQ(window.size(), QSize(446, 69));
         EXPECT_TRUE(window.isModal());
         const auto& label = Control<QLabel>(window, "标签1");
@@ -111,6 +111,22 @@ TEST_F(CardExportTest, TheWindowCountsUpFromItsFirstStepEvery50Ms) {
       });
   EXPECT_EQ(dialogs.Boxes(), (std::vector<Box>{kNoFolderSet, kExported, kDone}));
   EXPECT_EQ(captionAtTheEnd, "处理完毕");
+}
+
+// The window shows no caption. Handed an empty title, the window system shows the
+// program's name instead, so what it is handed must be blank but not empty.
+TEST_F(CardExportTest, TheWindowShowsABlankTitleNotTheProgramsName) {
+  AddPersons({MakePerson("张三")});
+  MainWindow& main = ShowOnCard(0);
+  const bool opened = WithModalWindow<ExportProgressWindow>(
+      [&] { ChooseMenuItem(main, "exportAction"); },
+      [](ExportProgressWindow& window) {
+        ASSERT_NE(window.windowHandle(), nullptr);
+        const QString handed = window.windowHandle()->title();
+        EXPECT_FALSE(handed.isEmpty()) << "an empty title shows the program's name";
+        EXPECT_EQ(handed.trimmed(), "");
+      });
+  EXPECT_TRUE(opened);
 }
 
 TEST_F(CardExportTest, WithoutAFolderSetTheCardGoesIntoGdocumentation) {
@@ -203,6 +219,26 @@ TEST_F(CardExportTest, SavingAnEmptyFolderMakesTheNextExportUseGdocumentation) {
   ASSERT_TRUE(Export(main, 3));
   EXPECT_EQ(dialogs.Boxes(), (std::vector<Box>{kNoFolderSet, kExported, kDone}));
   ExpectCardPicture(folder / "Gdocumentation/张三.jpg");
+}
+
+// A name typed on the card that makes a file name up to the longest one the file system
+// takes (255 bytes) exports like any other, in Chinese and in ASCII.
+TEST_F(CardExportTest, ANameUpToTheLongestLegalFileNameExports) {
+  AddPersons({MakePerson("张三")});
+  MainWindow& main = ShowOnCard(0);
+  const QString names[] = {QString(76, QChar(u'档')), QString(77, QChar(u'档')),
+                           QString(226, QChar('a')), QString(247, QChar('b')),
+                           QString(251, QChar('c'))};
+  for (const QString& name : names) {
+    const std::string file = name.toStdString() + ".jpg";
+    SCOPED_TRACE(file.size());
+    Type(main, "cardNameBox", name);
+    dialogs.ClearBoxes();
+    ASSERT_TRUE(Export(main, 3));
+    EXPECT_EQ(dialogs.Boxes(), (std::vector<Box>{kNoFolderSet, kExported, kDone}));
+    ExpectCardPicture(folder / "Gdocumentation" / file);
+  }
+  EXPECT_EQ(FolderFiles(folder / "Gdocumentation").size(), std::size(names));
 }
 
 }  // namespace

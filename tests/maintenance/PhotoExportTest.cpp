@@ -146,4 +146,46 @@ TEST_F(PhotoExportTest, ANameWithPathPartsStaysInTheChosenFolder) {
   EXPECT_EQ(everywhere, outside) << "no file outside the chosen folder";
 }
 
+// A name on the card that makes file names up to the longest one the file system takes
+// (255 bytes) gives its three files like any other.
+TEST_F(PhotoExportTest, ANameUpToTheLongestLegalFileNameGivesItsThreeFiles) {
+  const PersonnelRecord person = PersonWithPhotos("张三", Qt::red);
+  AddPersons({person});
+  MainWindow& main = StartAndSignIn();
+  ShowPerson(main, 0);
+  ChooseFolder(main, exports);
+  for (const QString& name :
+       {QString(75, QChar(u'档')), QString(225, QChar('a')), QString(250, QChar('b'))}) {
+    SCOPED_TRACE(name.toStdString().size());
+    Type(main, "cardNameBox", name);
+    Click(ExportGroup(main), "按钮2");
+    for (int photo = 1; photo <= 3; ++photo) {
+      EXPECT_TRUE(FileExists(exports / (name.toStdString() + std::to_string(photo) + ".jpg")))
+          << photo;
+    }
+  }
+  EXPECT_EQ(FolderFiles(exports).size(), 9u);
+}
+
+// The folder comes only from "选择保存路径": the path box shows it and takes no typing, so
+// the export never goes anywhere other than the folder shown.
+TEST_F(PhotoExportTest, ThePathBoxTakesNoTypingAndTheExportGoesToTheFolderShown) {
+  const PersonnelRecord person = PersonWithPhotos("张三", Qt::red);
+  AddPersons({person});
+  MainWindow& main = StartAndSignIn();
+  ShowPerson(main, 0);
+  ChooseFolder(main, exports);
+  auto& pathBox = Control<QLineEdit>(ExportGroup(main), "编辑框16");
+  QTest::mouseClick(&pathBox, Qt::LeftButton);
+  QTest::keyClick(&pathBox, Qt::Key_End);
+  QTest::keyClicks(&pathBox, "/elsewhere");
+  QTest::keyClick(&pathBox, Qt::Key_Backspace);
+  QTest::keyClick(&pathBox, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(&pathBox, Qt::Key_Delete);
+  EXPECT_EQ(pathBox.text().toStdString(), exports.string());
+
+  Click(ExportGroup(main), "按钮2");
+  EXPECT_EQ(FolderFiles(exports).size(), 3u);
+}
+
 }  // namespace

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QTemporaryDir>
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -161,6 +165,39 @@ TEST_F(FilesTest, StoreWriteRemovesOnlyItsOwnStaleTemporaryFiles) {
   EXPECT_EQ(FolderEntries(), (std::set<std::string>{"zh.edb", ".zh.edb.lock", ".date.ini.tmp-1-2-3",
                                                     "zh.edb.tmp-1-2-3", ".zh.edb2.tmp-1-2-3",
                                                     ".zh.edb.tmp-folder"}));
+}
+
+// A writer killed between its temporary file and the rename (here by the file-size limit)
+// leaves the temporary file; the next write of the store removes it, also for a store
+// whose name is too long to be repeated in its temporary files' names.
+TEST_F(FilesTest, TheTemporaryFileOfAKilledWriterIsRemovedByTheNextWrite) {
+  for (const std::string name : {"zh.edb"s, std::string(240, 'n')}) {
+    SCOPED_TRACE(name.size());
+    const fs::path store = folder_ / name;
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+      const rlimit noCore{0, 0};
+      const rlimit fourBytes{4, 4};
+      ::setrlimit(RLIMIT_CORE, &noCore);
+      ::setrlimit(RLIMIT_FSIZE, &fourBytes);
+      WriteStoreFile(store, std::string(64, 'x'));
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ)
+        << "the writer was not stopped midway";
+    const std::set<std::string> left = FolderEntries();
+    EXPECT_EQ(left.size(), 2u) << "the lock file and one temporary file";
+    EXPECT_FALSE(left.contains(name));
+
+    ASSERT_TRUE(WriteStoreFile(store, "new"));
+    EXPECT_EQ(ReadRaw(store), "new");
+    EXPECT_EQ(FolderEntries(), (std::set<std::string>{name, "." + name + ".lock"}));
+    fs::remove(store);
+    fs::remove(folder_ / ("." + name + ".lock"));
+  }
 }
 
 TEST_F(FilesTest, StoreWriteFailsWithoutCreatingFolders) {

@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -21,6 +23,7 @@
 #include "program/WindowFlow.h"
 #include "support/AccountStoreFiles.h"
 #include "support/OperatorActions.h"
+#include "support/QtPrinting.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempProgramFolder.h"
 #include "support/WidgetDriving.h"
@@ -302,6 +305,22 @@ TEST_F(AccountCommandsTest, AnOpenAccountsWindowListsARebuiltStoreAtOnce) {
   ASSERT_EQ(list.count(), 1);
   EXPECT_EQ(list.item(0)->text(), "admin");
   accounts->close();
+}
+
+// The title asks for a large regular-script font; the one the program's machines have is
+// AR PL UKai (Debian's fonts-arphic-ukai), and the title must not fall back to another.
+TEST_F(AccountCommandsTest, TheAccountsWindowsTitleIsInTheRegularScriptFont) {
+  WindowFlow flow(stores_);
+  flow.Start();
+  SignIn("admin", "715");
+  ASSERT_TRUE(ChooseMenuItem(Main(), "accountsAction"));
+  AccountsWindow* accounts = ShownWindow<AccountsWindow>();
+  ASSERT_NE(accounts, nullptr);
+  const QFontInfo title(Control<QLabel>(*accounts, "标签1").font());
+  EXPECT_EQ(title.family(), "AR PL UKai CN");
+  EXPECT_EQ(title.pixelSize(), 28);
+  accounts->close();
+  LetClosedWindowsGo();
 }
 
 TEST_F(AccountCommandsTest, AllowRegistrationTakesEffectAtTheNextStartNotAtASwitch) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
@@ -51,6 +53,14 @@ void Type(const QWidget& form, const char* name, const QString& text) {
 
 void Click(const QWidget& window, const char* button) {
   QTest::mouseClick(&Control<QPushButton>(window, button), Qt::LeftButton);
+}
+
+void PasteAtEnd(const QWidget& form, const char* name, const QString& text) {
+  auto& box = Control<QPlainTextEdit>(form, name);
+  QApplication::clipboard()->setText(text);
+  box.setFocus();
+  QTest::keyClick(&box, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
 }
 
 bool ShowsPicture(const QWidget& window, const char* picture) {

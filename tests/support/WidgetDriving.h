@@ -35,6 +35,10 @@ void Type(const QWidget& form, const char* name, const QString& text);
 
 void Click(const QWidget& window, const char* button);
 
+// Puts `text` on the clipboard and pastes it with Ctrl+V at the end of the named
+// multi-line box, as the operator does.
+void PasteAtEnd(const QWidget& form, const char* name, const QString& text);
+
 // True when the named picture box shows a picture.
 bool ShowsPicture(const QWidget& window, const char* picture);
 
