@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/Session.h"
+#include "archive/BannerPlaces.h"
 #include "archive/MainCommand.h"
 #include "archive/PersonDetails.h"
 #include "archive/PersonnelDatabase.h"
@@ -74,6 +75,9 @@ class MainWindow : public QMainWindow {
   QWidget& RecordCard();
   // True while page "完整模式" is shown: the card export runs only from there.
   bool ShowsFullRecordPage() const;
+
+  // --- what the remote banners fill ---
+  ::BannerPlaces BannerPlaces();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

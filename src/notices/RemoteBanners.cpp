@@ -7,7 +7,6 @@
 #include <QUrl>
 #include <string_view>
 
-#include "archive/MainWindow.h"
 #include "platform/Gbk.h"
 #include "platform/HttpReader.h"
 #include "platform/HyperlinkLabel.h"
@@ -35,20 +34,20 @@ constexpr int kRemoteFileCount = std::size(kRemoteFiles);
 
 // The banner places, in the order their pictures are read.
 struct BannerPlace {
-  const char* pictureBox;
+  QLabel* BannerPlaces::*pictureBox;
   QString BannerAddresses::*pictureUrl;
   QString BannerAddresses::*linkUrl;
   void (RemoteBanners::*open)();
 };
 
 constexpr BannerPlace kPlaces[] = {
-    {"topBannerPicture", &BannerAddresses::topBannerPictureUrl, &BannerAddresses::topBannerLinkUrl,
-     &RemoteBanners::OpenTopBannerLink},
-    {"rightBannerPicture", &BannerAddresses::rightBannerPictureUrl,
+    {&BannerPlaces::topBannerPicture, &BannerAddresses::topBannerPictureUrl,
+     &BannerAddresses::topBannerLinkUrl, &RemoteBanners::OpenTopBannerLink},
+    {&BannerPlaces::rightBannerPicture, &BannerAddresses::rightBannerPictureUrl,
      &BannerAddresses::rightBannerLinkUrl, &RemoteBanners::OpenRightBannerLink},
-    {"rightBanner1Picture", &BannerAddresses::rightBanner1PictureUrl,
+    {&BannerPlaces::rightBanner1Picture, &BannerAddresses::rightBanner1PictureUrl,
      &BannerAddresses::rightBanner1LinkUrl, &RemoteBanners::OpenSecondRightBannerLink},
-    {"rightBanner2Picture", &BannerAddresses::rightBanner2PictureUrl,
+    {&BannerPlaces::rightBanner2Picture, &BannerAddresses::rightBanner2PictureUrl,
      &BannerAddresses::rightBanner2LinkUrl, &RemoteBanners::OpenThirdRightBannerLink},
 };
 
@@ -65,17 +64,18 @@ QUrl RemoteFileUrl(const QString& server, const char* file) {
 
 }  // namespace
 
-RemoteBanners::RemoteBanners(MainWindow& window, BannerAddresses& addresses, const QString& server,
+RemoteBanners::RemoteBanners(QWidget& window, const BannerPlaces& places,
+                             BannerAddresses& addresses, const QString& server,
                              std::chrono::milliseconds readTimeLimit)
     : QObject(&window),
       addresses_(addresses),
       server_(server),
       readTimeLimit_(readTimeLimit),
       reader_(new HttpReader(this)),
-      hyperlink_(window.findChild<HyperlinkLabel*>(QStringLiteral("bannerHyperlink"))) {
+      hyperlink_(places.bannerHyperlink) {
   static_assert(std::size(kPlaces) == kPlaceCount);
   for (int place = 0; place < kPlaceCount; ++place) {
-    pictureBoxes_[place] = window.findChild<QLabel*>(QLatin1String(kPlaces[place].pictureBox));
+    pictureBoxes_[place] = places.*kPlaces[place].pictureBox;
     if (pictureBoxes_[place]) pictureBoxes_[place]->installEventFilter(this);
   }
   if (hyperlink_ && !server.isEmpty()) {
