@@ -10,6 +10,7 @@
 #include "platform/Gbk.h"
 #include "platform/HttpReader.h"
 #include "platform/HyperlinkLabel.h"
+#include "platform/WebAddress.h"
 
 namespace {
 
@@ -51,15 +52,20 @@ constexpr BannerPlace kPlaces[] = {
      &BannerAddresses::rightBanner2LinkUrl, &RemoteBanners::OpenThirdRightBannerLink},
 };
 
-// The address of a remote file. The server must be a host with an optional port:
-// anything else (a path, credentials) gives an invalid address, which is never read.
-QUrl RemoteFileUrl(const QString& server, const char* file) {
+// An address on the notice server. The server must be a host with an optional port:
+// anything else (a scheme, a path, credentials) gives an invalid address, which is never
+// read nor opened.
+QUrl ServerUrl(const QString& server, const QString& path) {
   QUrl url;
   url.setScheme(QStringLiteral("http"));
   url.setAuthority(server, QUrl::StrictMode);
-  if (!url.isValid() || !url.userInfo().isEmpty()) return {};
-  url.setPath(QStringLiteral("/velnor/") + QLatin1String(file));
+  if (!url.isValid() || !url.userInfo().isEmpty() || url.host().isEmpty()) return {};
+  url.setPath(path);
   return url;
+}
+
+QUrl RemoteFileUrl(const QString& server, const char* file) {
+  return ServerUrl(server, QStringLiteral("/velnor/") + QLatin1String(file));
 }
 
 }  // namespace
@@ -78,8 +84,9 @@ RemoteBanners::RemoteBanners(QWidget& window, const BannerPlaces& places,
     pictureBoxes_[place] = places.*kPlaces[place].pictureBox;
     if (pictureBoxes_[place]) pictureBoxes_[place]->installEventFilter(this);
   }
-  if (hyperlink_ && !server.isEmpty()) {
-    hyperlink_->SetLinkAddress(QStringLiteral("http://") + server + QStringLiteral("/"));
+  // "更新" opens the server's home page only where the banners would read from it.
+  if (const QUrl home = ServerUrl(server, QStringLiteral("/")); hyperlink_ && home.isValid()) {
+    hyperlink_->SetLinkAddress(home.toString());
   }
 }
 
@@ -101,7 +108,9 @@ void RemoteBanners::ReadNext() {
                     ReadNext();
                   });
   } else if (const int place = read - kRemoteFileCount; place < kPlaceCount) {
-    reader_->Read(QUrl(addresses_.*kPlaces[place].pictureUrl), {readTimeLimit_, kPictureByteLimit},
+    // The text stays as read; the address read is the one a browser would take from it.
+    reader_->Read(ParseWebAddress(addresses_.*kPlaces[place].pictureUrl),
+                  {readTimeLimit_, kPictureByteLimit},
                   [this, place](const QByteArray& bytes) {
                     ShowPicture(place, bytes);
                     ReadNext();

@@ -441,16 +441,30 @@ TEST_P(BannerPressTest, LeftButtonOpensTheBannersLinkThroughTheHiddenHyperlink) 
 
 INSTANTIATE_TEST_SUITE_P(Banners, BannerPressTest, ::testing::ValuesIn(kBanners));
 
-TEST_F(RemoteBannersTest, LinkEndingWithALineBreakIsOpenedAsReadWithoutTrimming) {
+// Editors save the eight texts with a line break at the end. The texts stay as read; the
+// addresses taken from them are the ones a browser takes.
+TEST_F(RemoteBannersTest, TextsEndingInALineBreakShowEveryPictureAndOpenEachLinkWithoutIt) {
   ServeAllBanners();
-  server.Serve(RemotePath(kTop.linkFile), "http://links.example/top\n");
+  for (const Banner& banner : kBanners) {
+    server.Serve(RemotePath(banner.linkFile), Gbk(LinkOf(banner) + "\r\n"));
+    server.Serve(RemotePath(banner.pictureFile),
+                 (" " + server.UrlOf(PicturePath(banner)) + "\r\n").toUtf8());
+  }
   ASSERT_TRUE(Fetch(Attach(server.HostAndPort())));
 
-  PressOn(kTop, Qt::LeftButton);
-  EXPECT_EQ(Hyperlink().LinkAddress(), "http://links.example/top\n");
-  ASSERT_EQ(links.Opened().size(), 1u);
-  // The address parser encodes the line break; nothing removed it.
-  EXPECT_EQ(links.Opened()[0].toString(), "http://links.example/top%0A");
+  for (const QString& path : server.RequestedPaths()) {
+    EXPECT_FALSE(path.contains('%')) << path.toStdString();
+  }
+  for (const Banner& banner : kBanners) {
+    EXPECT_EQ(addresses.*banner.linkUrl, LinkOf(banner) + "\r\n");
+    EXPECT_EQ(addresses.*banner.pictureUrl, " " + server.UrlOf(PicturePath(banner)) + "\r\n");
+    ExpectShown(banner);
+
+    links.Clear();
+    PressOn(banner, Qt::LeftButton);
+    EXPECT_EQ(Hyperlink().LinkAddress(), LinkOf(banner) + "\r\n");
+    EXPECT_EQ(links.Opened(), std::vector<QUrl>{QUrl(LinkOf(banner))}) << banner.box;
+  }
 }
 
 TEST_F(RemoteBannersTest, LinksThatAreNotWebAddressesOpenNothing) {
