@@ -135,10 +135,16 @@ void RemoteBanners::ShowPicture(int place, const QByteArray& bytes) {
   buffer.setData(bytes);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer);
-  // Decoded straight to the box's size, keeping the picture's proportions.
-  if (const QSize size = reader.size(); size.isValid()) {
-    reader.setScaledSize(size.scaled(box->size(), Qt::KeepAspectRatio));
+  // A small file can hold a huge picture: its size is read from the header first, and a
+  // picture whose header states none, or one far beyond its box, is not decoded at all.
+  const QSize size = reader.size();
+  if (size.isEmpty() || qint64(size.width()) * size.height() > kPicturePixelLimit) {
+    qWarning("banner picture refused: size %dx%d", size.width(), size.height());
+    box->clear();
+    return;
   }
+  // Decoded straight to the box's size, keeping the picture's proportions.
+  reader.setScaledSize(size.scaled(box->size(), Qt::KeepAspectRatio));
   const QImage picture = reader.read();
   if (picture.isNull()) {
     box->clear();

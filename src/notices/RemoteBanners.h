@@ -25,6 +25,9 @@ class RemoteBanners : public QObject {
   static constexpr std::chrono::milliseconds kReadTimeLimit{3000};
   static constexpr qint64 kTextByteLimit = 64 * 1024;
   static constexpr qint64 kPictureByteLimit = 4 * 1024 * 1024;
+  // A picture is decoded on the window's thread: one of more pixels than this is refused
+  // by the size its header states, before any of it is decoded.
+  static constexpr qint64 kPicturePixelLimit = 4096 * 4096;
 
   // `server` is "host" or "host:port"; empty means that nothing is ever read. The
   // window's hidden hyperlink starts at the server's home page. `window` owns `places`.

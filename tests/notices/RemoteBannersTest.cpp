@@ -43,6 +43,19 @@ QByteArray PngBytes(QSize size, const QColor& colour) {
   return bytes;
 }
 
+// A picture of many pixels in few bytes: one colour, whose rows compress to almost
+// nothing.
+QByteArray LargePngBytes(QSize size, const QColor& colour) {
+  QImage image(size, QImage::Format_Indexed8);
+  image.setColorTable({colour.rgb()});
+  image.fill(0);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+
 QByteArray Gbk(const QString& text) {
   return QByteArray::fromStdString(ToGbk(text.toStdString()).value());
 }
@@ -370,6 +383,22 @@ const PictureCase kPictureCases[] = {
     {"one byte over 4 MiB",
      [](LoopbackHttpServer& server, const TempProgramFolder&) {
        ServeTopPicture(server, {.body = PaddedTopPicture(kFourMiB + 1)});
+     },
+     false},
+    // 2 : 1, as the top banner's own picture, so each is shown at the same size.
+    {"5792 x 2896 pixels, within 4096 x 4096",
+     [](LoopbackHttpServer& server, const TempProgramFolder&) {
+       ServeTopPicture(server, {.body = LargePngBytes({5792, 2896}, kTop.colour)});
+     },
+     true},
+    {"5794 x 2897 pixels, beyond 4096 x 4096",
+     [](LoopbackHttpServer& server, const TempProgramFolder&) {
+       ServeTopPicture(server, {.body = LargePngBytes({5794, 2897}, kTop.colour)});
+     },
+     false},
+    {"8000 x 8000 pixels in a small file",
+     [](LoopbackHttpServer& server, const TempProgramFolder&) {
+       ServeTopPicture(server, {.body = LargePngBytes({8000, 8000}, kTop.colour)});
      },
      false},
     {"bytes that are no picture",
