@@ -110,8 +110,7 @@ void RemoteBanners::ReadNext() {
   } else if (const int place = read - kRemoteFileCount; place < kPlaceCount) {
     // The text stays as read; the address read is the one a browser would take from it.
     reader_->Read(ParseWebAddress(addresses_.*kPlaces[place].pictureUrl),
-                  {readTimeLimit_, kPictureByteLimit},
-                  [this, place](const QByteArray& bytes) {
+                  {readTimeLimit_, kPictureByteLimit}, [this, place](const QByteArray& bytes) {
                     ShowPicture(place, bytes);
                     ReadNext();
                   });

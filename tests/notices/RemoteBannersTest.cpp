@@ -158,8 +158,7 @@ class RemoteBannersTest : public ::testing::Test {
   // The window's banners, as the program gives them to it.
   RemoteBanners& Attach(const QString& serverText,
                         std::chrono::milliseconds readLimit = RemoteBanners::kReadTimeLimit) {
-    return *new RemoteBanners(*window, window->BannerPlaces(), addresses, serverText,
-                              readLimit);
+    return *new RemoteBanners(*window, window->BannerPlaces(), addresses, serverText, readLimit);
   }
 
   // Runs a whole fetch; false when it did not end.

@@ -34,7 +34,8 @@ class WebAddressTest : public ::testing::TestWithParam<AddressCase> {};
 
 TEST_P(WebAddressTest, ParsesAsABrowserDoes) {
   const QUrl url = ParseWebAddress(GetParam().text);
-  EXPECT_EQ(IsWebAddress(url) ? QString::fromLatin1(url.toEncoded()) : QString(), GetParam().address);
+  EXPECT_EQ(IsWebAddress(url) ? QString::fromLatin1(url.toEncoded()) : QString(),
+            GetParam().address);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WebAddressTest, ::testing::ValuesIn(kCases));

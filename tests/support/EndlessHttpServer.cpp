@@ -156,9 +156,8 @@ void EndlessHttpServer::Release() {
 
 void EndlessHttpServer::WaitUntilSentOrStalled(int64_t bytes) {
   std::unique_lock lock(mutex_);
-  progress_.wait(lock, [&] {
-    return mostBytesSent_ >= bytes || stalled_ || endedCount_ > 0 || stopping_;
-  });
+  progress_.wait(
+      lock, [&] { return mostBytesSent_ >= bytes || stalled_ || endedCount_ > 0 || stopping_; });
 }
 
 bool EndlessHttpServer::Wait(std::chrono::milliseconds interval) {
