@@ -53,15 +53,10 @@ LookupNames() {
     }' "$1"
 }
 
-# Files whose lookups are still to be replaced by typed members of the window; the list
-# only shrinks.
-waiting=" notices/RemoteBanners.cpp "
-
 failures=0
 while IFS= read -r file; do
   folder=${file%%/*}
   [ "$folder" = "$file" ] && continue
-  [[ "$waiting" == *" $file "* ]] && continue
   while IFS=: read -r line text; do
     name=${text#\"}
     name=${name%\"}

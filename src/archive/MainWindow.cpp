@@ -318,6 +318,11 @@ void MainWindow::ClearOperationLog() {
 
 bool MainWindow::ShowsFullRecordPage() const { return ui_->modeTabs->currentIndex() == kFullPage; }
 
+BannerPlaces MainWindow::BannerPlaces() {
+  return {ui_->topBannerPicture, ui_->rightBannerPicture, ui_->rightBanner1Picture,
+          ui_->rightBanner2Picture, ui_->bannerHyperlink};
+}
+
 void MainWindow::ShowFullRecord() {
   ui_->modeTabs->setCurrentIndex(kFullPage);
   FillRecordCard();

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/Session.h"
+#include "archive/BannerPlaces.h"
 #include "archive/MainCommand.h"
 #include "archive/PersonDetails.h"
 #include "archive/PersonnelDatabase.h"
@@ -73,6 +74,9 @@ class MainWindow : public QMainWindow {
   const RecordCard& Card() const { return *card_; }
   // True while page "完整模式" is shown: the card export runs only from there.
   bool ShowsFullRecordPage() const;
+
+  // --- what the remote banners fill ---
+  ::BannerPlaces BannerPlaces();
 
  public slots:
   // The database file was replaced or emptied: every 编号 read before may name another

@@ -7,10 +7,10 @@
 #include <QUrl>
 #include <string_view>
 
-#include "archive/MainWindow.h"
 #include "platform/Gbk.h"
 #include "platform/HttpReader.h"
 #include "platform/HyperlinkLabel.h"
+#include "platform/WebAddress.h"
 
 namespace {
 
@@ -35,51 +35,58 @@ constexpr int kRemoteFileCount = std::size(kRemoteFiles);
 
 // The banner places, in the order their pictures are read.
 struct BannerPlace {
-  const char* pictureBox;
+  QLabel* BannerPlaces::*pictureBox;
   QString BannerAddresses::*pictureUrl;
   QString BannerAddresses::*linkUrl;
   void (RemoteBanners::*open)();
 };
 
 constexpr BannerPlace kPlaces[] = {
-    {"topBannerPicture", &BannerAddresses::topBannerPictureUrl, &BannerAddresses::topBannerLinkUrl,
-     &RemoteBanners::OpenTopBannerLink},
-    {"rightBannerPicture", &BannerAddresses::rightBannerPictureUrl,
+    {&BannerPlaces::topBannerPicture, &BannerAddresses::topBannerPictureUrl,
+     &BannerAddresses::topBannerLinkUrl, &RemoteBanners::OpenTopBannerLink},
+    {&BannerPlaces::rightBannerPicture, &BannerAddresses::rightBannerPictureUrl,
      &BannerAddresses::rightBannerLinkUrl, &RemoteBanners::OpenRightBannerLink},
-    {"rightBanner1Picture", &BannerAddresses::rightBanner1PictureUrl,
+    {&BannerPlaces::rightBanner1Picture, &BannerAddresses::rightBanner1PictureUrl,
      &BannerAddresses::rightBanner1LinkUrl, &RemoteBanners::OpenSecondRightBannerLink},
-    {"rightBanner2Picture", &BannerAddresses::rightBanner2PictureUrl,
+    {&BannerPlaces::rightBanner2Picture, &BannerAddresses::rightBanner2PictureUrl,
      &BannerAddresses::rightBanner2LinkUrl, &RemoteBanners::OpenThirdRightBannerLink},
 };
 
-// The address of a remote file. The server must be a host with an optional port:
-// anything else (a path, credentials) gives an invalid address, which is never read.
-QUrl RemoteFileUrl(const QString& server, const char* file) {
+// An address on the notice server. The server must be a host with an optional port:
+// anything else (a scheme, a path, credentials) gives an invalid address, which is never
+// read nor opened.
+QUrl ServerUrl(const QString& server, const QString& path) {
   QUrl url;
   url.setScheme(QStringLiteral("http"));
   url.setAuthority(server, QUrl::StrictMode);
-  if (!url.isValid() || !url.userInfo().isEmpty()) return {};
-  url.setPath(QStringLiteral("/velnor/") + QLatin1String(file));
+  if (!url.isValid() || !url.userInfo().isEmpty() || url.host().isEmpty()) return {};
+  url.setPath(path);
   return url;
+}
+
+QUrl RemoteFileUrl(const QString& server, const char* file) {
+  return ServerUrl(server, QStringLiteral("/velnor/") + QLatin1String(file));
 }
 
 }  // namespace
 
-RemoteBanners::RemoteBanners(MainWindow& window, BannerAddresses& addresses, const QString& server,
+RemoteBanners::RemoteBanners(QWidget& window, const BannerPlaces& places,
+                             BannerAddresses& addresses, const QString& server,
                              std::chrono::milliseconds readTimeLimit)
     : QObject(&window),
       addresses_(addresses),
       server_(server),
       readTimeLimit_(readTimeLimit),
       reader_(new HttpReader(this)),
-      hyperlink_(window.findChild<HyperlinkLabel*>(QStringLiteral("bannerHyperlink"))) {
+      hyperlink_(places.bannerHyperlink) {
   static_assert(std::size(kPlaces) == kPlaceCount);
   for (int place = 0; place < kPlaceCount; ++place) {
-    pictureBoxes_[place] = window.findChild<QLabel*>(QLatin1String(kPlaces[place].pictureBox));
+    pictureBoxes_[place] = places.*kPlaces[place].pictureBox;
     if (pictureBoxes_[place]) pictureBoxes_[place]->installEventFilter(this);
   }
-  if (hyperlink_ && !server.isEmpty()) {
-    hyperlink_->SetLinkAddress(QStringLiteral("http://") + server + QStringLiteral("/"));
+  // "更新" opens the server's home page only where the banners would read from it.
+  if (const QUrl home = ServerUrl(server, QStringLiteral("/")); hyperlink_ && home.isValid()) {
+    hyperlink_->SetLinkAddress(home.toString());
   }
 }
 
@@ -101,8 +108,9 @@ void RemoteBanners::ReadNext() {
                     ReadNext();
                   });
   } else if (const int place = read - kRemoteFileCount; place < kPlaceCount) {
-    reader_->Read(QUrl(addresses_.*kPlaces[place].pictureUrl), {readTimeLimit_, kPictureByteLimit},
-                  [this, place](const QByteArray& bytes) {
+    // The text stays as read; the address read is the one a browser would take from it.
+    reader_->Read(ParseWebAddress(addresses_.*kPlaces[place].pictureUrl),
+                  {readTimeLimit_, kPictureByteLimit}, [this, place](const QByteArray& bytes) {
                     ShowPicture(place, bytes);
                     ReadNext();
                   });
@@ -126,10 +134,16 @@ void RemoteBanners::ShowPicture(int place, const QByteArray& bytes) {
   buffer.setData(bytes);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer);
-  // Decoded straight to the box's size, keeping the picture's proportions.
-  if (const QSize size = reader.size(); size.isValid()) {
-    reader.setScaledSize(size.scaled(box->size(), Qt::KeepAspectRatio));
+  // A small file can hold a huge picture: its size is read from the header first, and a
+  // picture whose header states none, or one far beyond its box, is not decoded at all.
+  const QSize size = reader.size();
+  if (size.isEmpty() || qint64(size.width()) * size.height() > kPicturePixelLimit) {
+    qWarning("banner picture refused: size %dx%d", size.width(), size.height());
+    box->clear();
+    return;
   }
+  // Decoded straight to the box's size, keeping the picture's proportions.
+  reader.setScaledSize(size.scaled(box->size(), Qt::KeepAspectRatio));
   const QImage picture = reader.read();
   if (picture.isNull()) {
     box->clear();

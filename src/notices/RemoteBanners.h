@@ -6,17 +6,18 @@
 #include <array>
 #include <chrono>
 
+#include "archive/BannerPlaces.h"
 #include "notices/BannerAddresses.h"
 
 class HttpReader;
 class HyperlinkLabel;
-class MainWindow;
 class QByteArray;
 class QLabel;
+class QWidget;
 
 // The four banners of a main window: their pictures and links read from the remote
-// server, and the opening of those links. It lives as a child of the window, so reads
-// still pending when the window goes are cancelled with it.
+// server, and the opening of those links. It lives as a child of the window that owns the
+// places, so reads still pending when the window goes are cancelled with it.
 class RemoteBanners : public QObject {
   Q_OBJECT
 
@@ -24,11 +25,14 @@ class RemoteBanners : public QObject {
   static constexpr std::chrono::milliseconds kReadTimeLimit{3000};
   static constexpr qint64 kTextByteLimit = 64 * 1024;
   static constexpr qint64 kPictureByteLimit = 4 * 1024 * 1024;
+  // A picture is decoded on the window's thread: one of more pixels than this is refused
+  // by the size its header states, before any of it is decoded.
+  static constexpr qint64 kPicturePixelLimit = 4096 * 4096;
 
   // `server` is "host" or "host:port"; empty means that nothing is ever read. The
-  // window's hidden hyperlink starts at the server's home page.
-  RemoteBanners(MainWindow& window, BannerAddresses& addresses, const QString& server,
-                std::chrono::milliseconds readTimeLimit = kReadTimeLimit);
+  // window's hidden hyperlink starts at the server's home page. `window` owns `places`.
+  RemoteBanners(QWidget& window, const BannerPlaces& places, BannerAddresses& addresses,
+                const QString& server, std::chrono::milliseconds readTimeLimit = kReadTimeLimit);
 
   // Starts the twelve reads, one after the other in the background: the eight addresses,
   // then the four pictures. Each result is used as it arrives; a failed read gives an

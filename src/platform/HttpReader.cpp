@@ -1,5 +1,6 @@
 #include "platform/HttpReader.h"
 
+#include <QDeadlineTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -35,6 +36,10 @@ void HttpReader::Read(const QUrl& url, Limits limits, std::function<void(const Q
   request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
   request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
   QNetworkReply* reply = network_->get(request);
+  // The reply holds at most one byte over the bound: once its buffer is full, it stops
+  // taking bytes from the connection, so no server can fill the program's memory nor
+  // flood the event loop, whatever it sends and however fast.
+  reply->setReadBufferSize(limits.bytes + 1);
 
   auto body = std::make_shared<QByteArray>();
   auto overBound = std::make_shared<bool>(false);
@@ -42,14 +47,18 @@ void HttpReader::Read(const QUrl& url, Limits limits, std::function<void(const Q
     *overBound = true;
     reply->abort();
   };
-  // Takes what has arrived; false once the body is over its bound.
+  // The time bound is also checked as bytes arrive, in case the timer's event comes late.
+  const QDeadlineTimer timeLeft(limits.time, Qt::PreciseTimer);
+  // Takes what has arrived; false, with nothing taken, once the body would pass its bound.
   auto take = [reply, body, limits] {
+    if (body->size() + reply->bytesAvailable() > limits.bytes) return false;
     body->append(reply->readAll());
-    return body->size() <= limits.bytes;
+    return true;
   };
 
   auto* deadline = new QTimer(reply);
   deadline->setSingleShot(true);
+  deadline->setTimerType(Qt::PreciseTimer);
   connect(deadline, &QTimer::timeout, reply, giveUp);
   deadline->start(limits.time);
 
@@ -58,8 +67,8 @@ void HttpReader::Read(const QUrl& url, Limits limits, std::function<void(const Q
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
     if (length.isValid() && length.toLongLong() > limits.bytes) giveUp();
   });
-  connect(reply, &QNetworkReply::readyRead, reply, [take, giveUp] {
-    if (!take()) giveUp();
+  connect(reply, &QNetworkReply::readyRead, reply, [take, giveUp, timeLeft] {
+    if (timeLeft.hasExpired() || !take()) giveUp();
   });
   connect(reply, &QNetworkReply::finished, this,
           [reply, body, overBound, take, done = std::move(done)] {

@@ -10,7 +10,8 @@ class QNetworkAccessManager;
 
 // Plain GET reads in the background of the event loop, each bounded in time (connect and
 // transfer together) and in size, so no window waits on the network and no server can
-// hold the program or fill its memory.
+// hold the program or fill its memory: a read holds at most its bound (and one byte)
+// of the answer, however fast or long the server sends.
 class HttpReader : public QObject {
   Q_OBJECT
 

@@ -10,6 +10,6 @@ HyperlinkLabel::HyperlinkLabel(QWidget* parent) : QLabel(parent) {}
 void HyperlinkLabel::SetLinkAddress(const QString& address) { linkAddress_ = address; }
 
 void HyperlinkLabel::OpenHyperlink() const {
-  const QUrl url(linkAddress_);
+  const QUrl url = ParseWebAddress(linkAddress_);
   if (IsWebAddress(url)) LinkOpener::Current().OpenLink(url);
 }

@@ -44,6 +44,19 @@ QByteArray PngBytes(QSize size, const QColor& colour) {
   return bytes;
 }
 
+// A picture of many pixels in few bytes: one colour, whose rows compress to almost
+// nothing.
+QByteArray LargePngBytes(QSize size, const QColor& colour) {
+  QImage image(size, QImage::Format_Indexed8);
+  image.setColorTable({colour.rgb()});
+  image.fill(0);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+
 QByteArray Gbk(const QString& text) {
   return QByteArray::fromStdString(ToGbk(text.toStdString()).value());
 }
@@ -146,7 +159,7 @@ class RemoteBannersTest : public ::testing::Test {
   // The window's banners, as the program gives them to it.
   RemoteBanners& Attach(const QString& serverText,
                         std::chrono::milliseconds readLimit = RemoteBanners::kReadTimeLimit) {
-    return *new RemoteBanners(*window, addresses, serverText, readLimit);
+    return *new RemoteBanners(*window, window->BannerPlaces(), addresses, serverText, readLimit);
   }
 
   // Runs a whole fetch; false when it did not end.
@@ -378,6 +391,22 @@ const PictureCase kPictureCases[] = {
        ServeTopPicture(server, {.body = PaddedTopPicture(kFourMiB + 1)});
      },
      false},
+    // 2 : 1, as the top banner's own picture, so each is shown at the same size.
+    {"5792 x 2896 pixels, within 4096 x 4096",
+     [](LoopbackHttpServer& server, const TempProgramFolder&) {
+       ServeTopPicture(server, {.body = LargePngBytes({5792, 2896}, kTop.colour)});
+     },
+     true},
+    {"5794 x 2897 pixels, beyond 4096 x 4096",
+     [](LoopbackHttpServer& server, const TempProgramFolder&) {
+       ServeTopPicture(server, {.body = LargePngBytes({5794, 2897}, kTop.colour)});
+     },
+     false},
+    {"8000 x 8000 pixels in a small file",
+     [](LoopbackHttpServer& server, const TempProgramFolder&) {
+       ServeTopPicture(server, {.body = LargePngBytes({8000, 8000}, kTop.colour)});
+     },
+     false},
     {"bytes that are no picture",
      [](LoopbackHttpServer& server, const TempProgramFolder&) {
        ServeTopPicture(server, {.body = "GIF89a but not really"});
@@ -447,16 +476,30 @@ TEST_P(BannerPressTest, LeftButtonOpensTheBannersLinkThroughTheHiddenHyperlink) 
 
 INSTANTIATE_TEST_SUITE_P(Banners, BannerPressTest, ::testing::ValuesIn(kBanners));
 
-TEST_F(RemoteBannersTest, LinkEndingWithALineBreakIsOpenedAsReadWithoutTrimming) {
+// Editors save the eight texts with a line break at the end. The texts stay as read; the
+// addresses taken from them are the ones a browser takes.
+TEST_F(RemoteBannersTest, TextsEndingInALineBreakShowEveryPictureAndOpenEachLinkWithoutIt) {
   ServeAllBanners();
-  server.Serve(RemotePath(kTop.linkFile), "http://links.example/top\n");
+  for (const Banner& banner : kBanners) {
+    server.Serve(RemotePath(banner.linkFile), Gbk(LinkOf(banner) + "\r\n"));
+    server.Serve(RemotePath(banner.pictureFile),
+                 (" " + server.UrlOf(PicturePath(banner)) + "\r\n").toUtf8());
+  }
   ASSERT_TRUE(Fetch(Attach(server.HostAndPort())));
 
-  PressOn(kTop, Qt::LeftButton);
-  EXPECT_EQ(Hyperlink().LinkAddress(), "http://links.example/top\n");
-  ASSERT_EQ(links.Opened().size(), 1u);
-  // The address parser encodes the line break; nothing removed it.
-  EXPECT_EQ(links.Opened()[0].toString(), "http://links.example/top%0A");
+  for (const QString& path : server.RequestedPaths()) {
+    EXPECT_FALSE(path.contains('%')) << path.toStdString();
+  }
+  for (const Banner& banner : kBanners) {
+    EXPECT_EQ(addresses.*banner.linkUrl, LinkOf(banner) + "\r\n");
+    EXPECT_EQ(addresses.*banner.pictureUrl, " " + server.UrlOf(PicturePath(banner)) + "\r\n");
+    ExpectShown(banner);
+
+    links.Clear();
+    PressOn(banner, Qt::LeftButton);
+    EXPECT_EQ(Hyperlink().LinkAddress(), LinkOf(banner) + "\r\n");
+    EXPECT_EQ(links.Opened(), std::vector<QUrl>{QUrl(LinkOf(banner))}) << banner.box;
+  }
 }
 
 TEST_F(RemoteBannersTest, LinksThatAreNotWebAddressesOpenNothing) {

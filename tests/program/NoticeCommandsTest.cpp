@@ -133,6 +133,38 @@ TEST_F(NoticeCommandsTest, WithNoServerSetNothingIsReadAndUpdateOpensNothing) {
   for (const char* box : kBannerBoxes) EXPECT_FALSE(ShowsPicture(*main, box)) << box;
 }
 
+// The notice server is a host with an optional port; a server the reads refuse is not
+// opened by "更新" either. Each case makes the server's name from the loopback server's.
+struct RefusedServer {
+  const char* what;
+  const char* before;
+  const char* after;
+};
+
+void PrintTo(const RefusedServer& refused, std::ostream* out) { *out << refused.what; }
+
+const RefusedServer kRefusedServers[] = {
+    {"with a scheme", "http://", ""},
+    {"with a path", "", "/velnor"},
+    {"with credentials", "user:secret@", ""},
+};
+
+class RefusedServerTest : public NoticeCommandsTest,
+                          public ::testing::WithParamInterface<RefusedServer> {};
+
+TEST_P(RefusedServerTest, NothingIsReadAndUpdateOpensNothing) {
+  ServeBanners();
+  SetNoticeServer(GetParam().before + server.HostAndPort() + GetParam().after);
+  MainWindow* main = SignIn();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(ChooseMenuItem(*main, "updateAction"));
+  EXPECT_TRUE(links.Opened().empty());
+  EXPECT_EQ(server.ConnectionCount(), 0);
+  EXPECT_TRUE(dialogs.Boxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, RefusedServerTest, ::testing::ValuesIn(kRefusedServers));
+
 TEST_F(NoticeCommandsTest, NoBannerIsReadWhenTheDatabaseDoesNotOpen) {
   ServeBanners();
   SetNoticeServer(server.HostAndPort());
