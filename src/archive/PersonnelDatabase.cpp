@@ -491,8 +491,10 @@ int64_t PersonnelDatabase::CountListRows(const ListSource& source) {
 }
 
 PersonnelDatabase::KeySpan PersonnelDatabase::ListKeyBounds(ListTable table) {
-  RecordSet bounds = db_.Query(std::string("SELECT coalesce(min(编号), 0), coalesce(max(编号), 0) FROM ") +
-                               ListTableName(table));
+  // Apart, each bound is one step down the index of 编号; together they would scan the table.
+  const std::string table_name = ListTableName(table);
+  RecordSet bounds = db_.Query("SELECT coalesce((SELECT min(编号) FROM " + table_name +
+                               "), 0), coalesce((SELECT max(编号) FROM " + table_name + "), 0)");
   if (bounds.AtEnd()) return {0, 0};
   return {bounds.IntegerAt(1), bounds.IntegerAt(0)};
 }
