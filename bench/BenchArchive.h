@@ -194,6 +194,49 @@ void NameArchive(benchmark::State& state) {
   }
 }
 
+// A connection as the program opens it: the key and the program's page size.
+class RawConnection {
+ public:
+  explicit RawConnection(Archive& archive) {
+    const std::string password = SystemSettings::DatabasePassword(archive.Folder());
+    if (sqlite3_open_v2(archive.DatabaseFile().c_str(), &connection_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK ||
+        sqlite3_key(connection_, password.data(), int(password.size())) != SQLITE_OK ||
+        sqlite3_exec(connection_, "PRAGMA cipher_page_size = 4096", nullptr, nullptr,
+                     nullptr) != SQLITE_OK) {
+      qFatal("cannot open the archive");
+    }
+  }
+  ~RawConnection() { sqlite3_close_v2(connection_); }
+
+  // Steps every row of `sql` (one optional text parameter), reading every cell; the
+  // number of rows.
+  int64_t StepAll(const std::string& sql, const char* parameter = nullptr) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(connection_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+      qFatal("cannot prepare %s", sql.c_str());
+    }
+    if (parameter) sqlite3_bind_text(statement, 1, parameter, -1, SQLITE_STATIC);
+    int64_t rows = 0;
+    size_t bytes = 0;
+    const int columns = sqlite3_column_count(statement);
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+      for (int column = 0; column < columns; ++column) {
+        const unsigned char* text = sqlite3_column_text(statement, column);
+        bytes += size_t(sqlite3_column_bytes(statement, column));
+        benchmark::DoNotOptimize(text);
+      }
+      ++rows;
+    }
+    sqlite3_finalize(statement);
+    benchmark::DoNotOptimize(bytes);
+    return rows;
+  }
+
+ private:
+  sqlite3* connection_ = nullptr;
+};
+
 }  // namespace
 
 // Runs the benchmarks of the program on the offscreen platform, failing on any dialog.

@@ -13,7 +13,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "BenchArchive.h"
 #include "accounts/LoginWindow.h"
@@ -192,6 +195,102 @@ BENCHMARK(BM_QuickSearchKeystroke)
     ->ArgNames({"archive", "log"})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1);
+
+// The floor of a search: its whole statement stepped through the C API, every cell read.
+double FloorSearchMs(Archive& archive, bool log, const QString& text) {
+  RawConnection db(archive);
+  const std::string sql =
+      log ? "SELECT 编号, 操作方式, 操作人, 操作IP, 被操作资料, 被操作时间 FROM 操作记录 "
+            "WHERE 被操作资料 LIKE ? ORDER BY 编号 DESC"
+          : "SELECT 编号, 人事名, 性别, 身份, 所属部门, 身份证, 地址, 被记录时间, 操作人, 操作IP "
+            "FROM 全局浏览 WHERE 人事名 LIKE ? ORDER BY 编号 DESC";
+  const std::string pattern = "%" + text.toStdString() + "%";
+  double best = 1e300;
+  for (int run = 0; run < 3; ++run) {
+    QElapsedTimer clock;
+    clock.start();
+    db.StepAll(sql, pattern.c_str());
+    best = std::min(best, double(clock.nsecsElapsed()) / 1e6);
+  }
+  return best;
+}
+
+// A character no key of the test keyboard names, as an input method hands it over.
+void TypeCharacter(QLineEdit& box, const QString& character) {
+  QTest::sendKeyEvent(QTest::Click, &box, Qt::Key_unknown, character, Qt::NoModifier);
+}
+
+// The operator's keystrokes, each after the list had the previous one's complete result:
+// "员", "员工", "员工1", "员工12" typed one after another into an empty box, a
+// backspace back to "员工1", and "员工12" pasted whole into an emptied box. Each
+// keystroke's first matches shown and its complete result are counters of their own, in
+// milliseconds and as ratios to the floor of the keystroke's whole search statement.
+// Argument 1: 0 searches the person list by 人事名, 1 the log list.
+void BM_QuickSearchTyping(benchmark::State& state) {
+  Archive& archive = ArchiveFor(state);
+  const bool log = state.range(1) == 1;
+  SignIn signIn(archive);
+  MainWindow* main = signIn.Click();
+  QAbstractItemView& list = List(*main, log ? "logList" : "personList");
+  if (!ChooseSideMenuItem(*main, 0, log ? 1 : 0) || !FirstRowsVisible(list)) {
+    state.SkipWithError("no list");
+    return;
+  }
+  if (!log) main->findChild<QComboBox*>("组合框1")->setEditText("人事名");
+  auto* box = main->findChild<QLineEdit*>("编辑框13");
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    QString text;  // the box's text after it
+  };
+  const std::vector<Step> steps = {
+      {"k1", [&] { TypeCharacter(*box, QStringLiteral("员")); }, QStringLiteral("员")},
+      {"k2", [&] { TypeCharacter(*box, QStringLiteral("工")); }, QStringLiteral("员工")},
+      {"k3", [&] { QTest::keyClick(box, Qt::Key_1); }, QStringLiteral("员工1")},
+      {"k4", [&] { QTest::keyClick(box, Qt::Key_2); }, QStringLiteral("员工12")},
+      {"backspace", [&] { QTest::keyClick(box, Qt::Key_Backspace); }, QStringLiteral("员工1")},
+      {"paste", [&] { box->insert(QStringLiteral("员工12")); }, QStringLiteral("员工12")},
+  };
+  std::vector<double> first(steps.size()), complete(steps.size());
+  for (auto _ : state) {
+    box->clear();
+    WaitComplete(*list.model());
+    for (size_t step = 0; step < steps.size(); ++step) {
+      if (steps[step].name == std::string("paste")) {
+        box->clear();
+        WaitComplete(*list.model());
+      }
+      QCoreApplication::processEvents();
+      QElapsedTimer clock;
+      clock.start();
+      steps[step].act();
+      if (!FirstRowsVisible(list)) state.SkipWithError("no matches");
+      first[step] += double(clock.nsecsElapsed()) / 1e6;
+      WaitComplete(*list.model());
+      complete[step] += double(clock.nsecsElapsed()) / 1e6;
+      if (box->text() != steps[step].text) state.SkipWithError("the box holds another text");
+    }
+  }
+  for (size_t step = 0; step < steps.size(); ++step) {
+    const double floor = FloorSearchMs(archive, log, steps[step].text);
+    const std::string name = steps[step].name;
+    const double iterations = double(state.iterations());
+    state.counters[name + "_first_ms"] = first[step] / iterations;
+    state.counters[name + "_complete_ms"] = complete[step] / iterations;
+    state.counters[name + "_floor_ms"] = floor;
+    state.counters[name + "_first_ratio"] = first[step] / iterations / floor;
+    state.counters[name + "_complete_ratio"] = complete[step] / iterations / floor;
+  }
+  NameArchive(state);
+  ReportPeakMemory(state);
+}
+BENCHMARK(BM_QuickSearchTyping)
+    ->ArgsProduct({HugeArchiveRequested() ? std::vector<int64_t>{0, 1, 2}
+                                          : std::vector<int64_t>{0, 1},
+                   {0, 1}})
+    ->ArgNames({"archive", "log"})
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

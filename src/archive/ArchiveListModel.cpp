@@ -65,6 +65,17 @@ int64_t ArchiveListModel::KeyAt(int row) const {
   return run->firstKey + (row - run->firstRank) * step_;
 }
 
+std::vector<PersonnelDatabase::KeySpan> ArchiveListModel::KeySpans() const {
+  std::vector<PersonnelDatabase::KeySpan> spans;
+  spans.reserve(runs_.size());
+  for (size_t run = 0; run < runs_.size(); ++run) {
+    const int64_t end = run + 1 < runs_.size() ? runs_[run + 1].firstRank : count_;
+    const int64_t last = runs_[run].firstKey + (end - 1 - runs_[run].firstRank) * step_;
+    spans.push_back({std::max(runs_[run].firstKey, last), std::min(runs_[run].firstKey, last)});
+  }
+  return spans;
+}
+
 const TextTable& ArchiveListModel::PageOf(int row) const {
   const int64_t index = row / kPageRows;
   for (auto page = pages_.begin(); page != pages_.end(); ++page) {

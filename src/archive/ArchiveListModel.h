@@ -38,6 +38,9 @@ class ArchiveListModel : public QAbstractTableModel {
   // False while the keys of rows after the first ones are still being read.
   bool IsComplete() const { return complete_; }
   int64_t KeyAt(int row) const;
+  // The 编号 of the rows held, from the first row on, as spans of consecutive 编号; for a
+  // list whose 编号 fall from row to row.
+  std::vector<PersonnelDatabase::KeySpan> KeySpans() const;
   // The text of a cell; an empty text for a row whose person is no longer there.
   std::string Cell(int row, int column) const;
 

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <array>
+#include <climits>
 
 #include "app/Session.h"
 #include "app/SystemSettings.h"
@@ -18,6 +19,7 @@ namespace {
 using enum PersonColumn;
 using ListTable = PersonnelDatabase::ListTable;
 using ListSource = PersonnelDatabase::ListSource;
+using KeySpan = PersonnelDatabase::KeySpan;
 
 // Column 0 carries the row's 编号, the key of every command; it is never shown.
 constexpr std::array<ListColumn, 10> kPersonListColumns = {{
@@ -64,9 +66,11 @@ struct ArchiveLists::List {
   std::unique_ptr<ListKeyReader> reader = std::make_unique<ListKeyReader>();
   // The database's change stamp when the list was last filled with its whole table;
   // empty while the list shows anything else.
-  std::optional<uint64_t> fullFillStamp;
+  std::optional<uint64_t> fullFillStamp{};
   // What the list shows.
-  ListSource source;
+  ListSource source{};
+  // The database's change stamp when the list's search was started.
+  std::optional<uint64_t> searchStamp{};
   // False until the first fill: a list never filled shows nothing.
   bool filled = false;
 };
@@ -83,8 +87,8 @@ ArchiveLists::ArchiveLists(Session& session, PersonnelDatabase& database, QTable
                                            ListTable::Persons, this);
   auto* logModel = new ArchiveListModel(ListHeaders(kLogListColumns), database,
                                         ListTable::OperationLog, this);
-  persons_ = std::make_unique<List>(List{&personList, personModel, ListTable::Persons});
-  log_ = std::make_unique<List>(List{&logList, logModel, ListTable::OperationLog});
+  persons_ = std::make_unique<List>(List{.view = &personList, .model = personModel, .table = ListTable::Persons});
+  log_ = std::make_unique<List>(List{.view = &logList, .model = logModel, .table = ListTable::OperationLog});
   ShowInTable(personList, *personModel, kPersonListColumns);
   ShowInTable(logList, *logModel, kLogListColumns);
   connect(&searchText_, &QLineEdit::textChanged, this, &ArchiveLists::RunQuickSearch);
@@ -126,10 +130,40 @@ void ArchiveLists::Fill(List& list, const ListSource& source) {
   list.reader->Cancel();
   list.source = source;
   list.filled = true;
+  list.searchStamp.reset();
   Read(list);
 }
 
-void ArchiveLists::Read(List& list) {
+void ArchiveLists::Search(List& list, const ListSource& source) {
+  list.reader->Cancel();
+  const uint64_t stamp = database_.ChangeStamp();
+  // A row that holds the new text holds every part of it, the shown text too: '%' and
+  // '_' match in the new text at least what they match in the shown one, and the case of
+  // ASCII letters is ignored alike. So when the list shows every match of a contained
+  // text, of the same column, of an unchanged database, the new matches are among its
+  // rows, and among the rows after its last one while the shown search is still reading.
+  // A NUL ends a pattern: a text that holds one is not narrowed.
+  const ListSource& shown = list.source;
+  std::optional<std::vector<KeySpan>> among;
+  if (list.filled && shown.searched && list.searchStamp == stamp && shown.table == source.table &&
+      shown.column == source.column && source.text.find('\0') == std::string::npos &&
+      source.text.find(shown.text) != std::string::npos) {
+    among = list.model->KeySpans();
+    if (!list.model->IsComplete()) {
+      if (among->empty()) {
+        among.reset();
+      } else {
+        among->push_back({among->back().low - 1, INT64_MIN});
+      }
+    }
+  }
+  list.source = source;
+  list.filled = true;
+  list.searchStamp = stamp;
+  Read(list, std::move(among));
+}
+
+void ArchiveLists::Read(List& list, std::optional<std::vector<KeySpan>> among) {
   // A whole table shows its first rows at once; a search's keystroke never waits for its
   // matches, which come as the reader finds them.
   TextTable first;
@@ -143,7 +177,8 @@ void ArchiveLists::Read(List& list) {
                       SystemSettings::DatabasePassword(folder), database_.OpenCount(),
                       list.source,
                       first.RowCount() > 0 ? std::stoll(first.Cell(first.RowCount() - 1, 0)) : 0,
-                      model, [model, fill](std::vector<int64_t> keys, bool last) {
+                      std::move(among), model,
+                      [model, fill](std::vector<int64_t> keys, bool last) {
                         model->AppendKeys(fill, keys, last);
                       }});
 }
@@ -180,14 +215,14 @@ void ArchiveLists::FillPersonListFromQuickSearch(std::optional<PersonColumn> col
 }
 
 void ArchiveLists::FillLogListFromQuickSearch(const std::string& text) {
-  Fill(*log_, {ListTable::OperationLog, true, Name, text, 0});
+  Search(*log_, {ListTable::OperationLog, true, Name, text, 0});
   // The list no longer shows the whole table: the next refill reads it again.
   log_->fullFillStamp.reset();
 }
 
 void ArchiveLists::ShowPersonMatches(std::optional<PersonColumn> column, const std::string& text) {
   if (column) {
-    Fill(*persons_, {ListTable::Persons, true, *column, text, 0});
+    Search(*persons_, {ListTable::Persons, true, *column, text, 0});
   } else {
     // No field, no search: the list is empty.
     persons_->reader->Cancel();

@@ -61,7 +61,10 @@ class ArchiveLists : public QObject {
   void FillLogListFromQuickSearch(const std::string& text);
   void RefillList(List& list);
   void Fill(List& list, const PersonnelDatabase::ListSource& source);
-  void Read(List& list);
+  // Shows the matches of searched `source`, looking only among the list's rows when they
+  // hold every match of it.
+  void Search(List& list, const PersonnelDatabase::ListSource& source);
+  void Read(List& list, std::optional<std::vector<PersonnelDatabase::KeySpan>> among = {});
 
   Session& session_;
   PersonnelDatabase& database_;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -18,6 +19,11 @@
 // serves one thread), so that a list shows its first rows at once and nobody waits for
 // the rest. One read at a time: a new read abandons the one before, whose batches are
 // then no longer delivered.
+//
+// A search reads the table in pieces of 编号, newest first, on a few connections at
+// once (a scan costs the decryption of every page it reads, and one core decrypts a
+// large table slower than the operator types); the pieces' keys are still delivered in
+// the source's order. A search can be narrowed to the 编号 of earlier matches.
 class ListKeyReader {
  public:
   // Runs on the receiver's thread with each batch of keys in the source's order; `last`
@@ -32,12 +38,15 @@ class ListKeyReader {
     uint64_t openCount = 0;
     PersonnelDatabase::ListSource source;
     int64_t afterKey = 0;
+    // A searched source only: the spans of 编号 to search in, newest first; none searches
+    // the whole table. A span may reach beyond the table's 编号.
+    std::optional<std::vector<PersonnelDatabase::KeySpan>> among;
     // Lives as long as the reader: the thread stops before it goes.
     QObject* receiver = nullptr;
     Deliver deliver;
   };
 
-  ListKeyReader() = default;
+  ListKeyReader();
   ListKeyReader(const ListKeyReader&) = delete;
   ListKeyReader& operator=(const ListKeyReader&) = delete;
   // Interrupts the read in progress and waits for the thread.
@@ -48,7 +57,14 @@ class ListKeyReader {
   void Cancel();
 
  private:
+  class SearchPool;
+
   void Run();
+  // Hands to `take` the keys of a searched read piece by piece, in the source's order;
+  // stops early when a newer read is asked for.
+  void Search(PersonnelDatabase& db, const Read& read, uint64_t serving,
+              const std::function<void(std::vector<int64_t>&)>& take);
+  bool Abandoned(uint64_t serving) const { return stop_ || latest_ != serving; }
 
   std::mutex mutex_;
   std::condition_variable wake_;
@@ -58,5 +74,6 @@ class ListKeyReader {
   // serves an older one.
   std::atomic<uint64_t> latest_{0};
   std::atomic<bool> stop_{false};
+  std::unique_ptr<SearchPool> pool_;
   std::thread thread_;
 };

@@ -490,6 +490,48 @@ int64_t PersonnelDatabase::CountListRows(const ListSource& source) {
   return count.AtEnd() ? -1 : count.IntegerAt(0);
 }
 
+PersonnelDatabase::KeySpan PersonnelDatabase::ListKeyBounds(ListTable table) {
+  // Apart, each bound is one step down the index of 编号; together they would scan the table.
+  const std::string table_name = ListTableName(table);
+  RecordSet bounds = db_.Query("SELECT coalesce((SELECT min(编号) FROM " + table_name +
+                               "), 0), coalesce((SELECT max(编号) FROM " + table_name + "), 0)");
+  if (bounds.AtEnd()) return {0, 0};
+  return {bounds.IntegerAt(1), bounds.IntegerAt(0)};
+}
+
+namespace {
+
+std::vector<int64_t> ReadKeys(RecordSet rows) {
+  std::vector<int64_t> keys;
+  for (; !rows.AtEnd(); rows.MoveNext()) keys.push_back(rows.IntegerAt(0));
+  return keys;
+}
+
+}  // namespace
+
+std::vector<int64_t> PersonnelDatabase::SearchKeysWithin(const ListSource& source, KeySpan span) {
+  std::vector<SqlValue> parameters;
+  const std::string sql = "SELECT 编号" + ListCondition(source, 0, parameters) +
+                          " AND 编号 >= ? AND 编号 <= ?" + ListOrder(source);
+  parameters.emplace_back(span.low);
+  parameters.emplace_back(span.high);
+  return ReadKeys(db_.Query(sql, parameters));
+}
+
+std::vector<int64_t> PersonnelDatabase::SearchKeysAmong(const ListSource& source,
+                                                        std::span<const int64_t> keys) {
+  if (keys.empty()) return {};
+  std::vector<SqlValue> parameters;
+  const std::string sql = "SELECT 编号" + ListCondition(source, 0, parameters) + " AND 编号 IN (" +
+                          Placeholders(int(keys.size())) + ")" + ListOrder(source);
+  parameters.insert(parameters.end(), keys.begin(), keys.end());
+  return ReadKeys(db_.Query(sql, parameters));
+}
+
+void PersonnelDatabase::LimitPageCache(int kib) {
+  db_.Execute("PRAGMA cache_size = -" + std::to_string(kib));
+}
+
 bool PersonnelDatabase::AddLogEntry(const OperationLogEntry& entry) {
   return db_
       .Execute(

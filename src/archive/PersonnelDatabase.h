@@ -150,6 +150,20 @@ class PersonnelDatabase {
   TextTable ListRowsWithKeys(ListTable table, std::span<const int64_t> keys);
   // The number of rows of `source`; -1 when they cannot be counted.
   int64_t CountListRows(const ListSource& source);
+  // The 编号 from `high` down to `low`, both included.
+  struct KeySpan {
+    int64_t high;
+    int64_t low;
+  };
+  // The lowest and the highest 编号 of the table; {0, 0} when it is empty.
+  KeySpan ListKeyBounds(ListTable table);
+  // The 编号 of the rows of searched `source` within `span`, newest first. Empty also when
+  // the statement fails or the connection's interrupt check stops it.
+  std::vector<int64_t> SearchKeysWithin(const ListSource& source, KeySpan span);
+  // The same among these 编号 (in any order); a 编号 no longer there gives none.
+  std::vector<int64_t> SearchKeysAmong(const ListSource& source, std::span<const int64_t> keys);
+  // The most decrypted pages (KiB) this connection keeps.
+  void LimitPageCache(int kib);
   // Counts the opens: a connection of another thread opened before the last one here is
   // on a file that may have been replaced since.
   uint64_t OpenCount() const { return openCount_; }

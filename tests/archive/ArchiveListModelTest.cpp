@@ -38,7 +38,7 @@ class ArchiveListModelTest : public ::testing::Test {
 // Rows shown before the rest of their page came are read again once it comes, wherever
 // the batches split the pages.
 TEST_F(ArchiveListModelTest, RowsAddedToAPageAlreadyReadShowTheirCells) {
-  for (const std::vector<int> batches : {std::vector<int>{2, 3, 295}, {127, 1, 1, 171}, {300}}) {
+  for (const std::vector<int>& batches : {std::vector<int>{2, 3, 295}, {127, 1, 1, 171}, {300}}) {
     SCOPED_TRACE(batches.size());
     const uint64_t fill = model.Reset({}, true, false);
     std::vector<std::string> expected;

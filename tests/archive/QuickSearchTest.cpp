@@ -148,6 +148,74 @@ TEST_F(QuickSearchTest, EveryKeystrokeSearchesAgain) {
   EXPECT_EQ(ListedNames(*window), (Names{"ac", "ab"}));
 }
 
+// A keystroke that adds to the text looks only among the rows the list shows: it must
+// list exactly what a search of the whole table lists, with '%', '_' and the case of
+// ASCII letters in the texts.
+TEST_F(QuickSearchTest, TypingOnFindsWhatASearchOfTheWholeTableFinds) {
+  struct TypingCase {
+    std::vector<std::string> keystrokes;  // the box's text after each
+    Names found;                          // the names listed after the last, top-down
+  };
+  const TypingCase cases[] = {
+      {{"a", "ab", "abc"}, {"xabcx", "ABC", "abc"}},
+      {{"a", "a_", "a_c"}, {"xabcx", "ABC", "a_c", "abc"}},
+      {{"%", "%b", "%bc"}, {"a_bc", "xabcx", "ABC", "a%bc", "abc"}},
+      {{"_", "a_"}, {"a_bc", "xabcx", "ABC", "a%bc", "a_c", "abc", "ab"}},
+      {{"B", "BC"}, {"a_bc", "xabcx", "ABC", "a%bc", "abc"}},
+      {{"c", "bc", "abc"}, {"xabcx", "ABC", "abc"}},
+      {{"", "x", "%x"}, {"xabcx"}},
+      {{"bc", "a%bc"}, {"a_bc", "xabcx", "ABC", "a%bc", "abc"}},
+      // Texts that do not hold the one before search the whole table again.
+      {{"abc", "ab", "b"}, {"a_bc", "xabcx", "ABC", "a%bc", "b", "abc", "ab"}},
+      {{"a_c", "a_b"}, {"a_bc", "a%bc"}},
+  };
+  std::vector<PersonnelRecord> persons;
+  for (const char* name : {"ab", "abc", "b", "a_c", "a%bc", "ABC", "xabcx", "a_bc"}) {
+    persons.push_back(MakePerson(name));
+  }
+  AddToDatabase(persons);
+  auto window = OpenWindow();
+  ASSERT_TRUE(ChooseSideMenuItem(*window, 0, 0));
+  Type(*window, "组合框1", "人事名");
+  for (const TypingCase& typing : cases) {
+    SCOPED_TRACE(typing.keystrokes.back());
+    // A refill shows the whole table: the first keystroke searches all of it.
+    ASSERT_TRUE(ChooseMenuItem(*window, "refreshRecordsAction"));
+    // Each keystroke after the list has every match of the one before.
+    for (const std::string& text : typing.keystrokes) {
+      Type(*window, "编辑框13", QString::fromStdString(text));
+      ASSERT_TRUE(WaitUntilComplete(*PersonList(*window).model()));
+    }
+    EXPECT_EQ(ListedNames(*window), typing.found);
+  }
+}
+
+// Rows written between two keystrokes, by the program or by another one, are found by the
+// second: a changed database is searched whole again.
+TEST_F(QuickSearchTest, TypingOnAfterTheDatabaseChangedFindsTheNewRows) {
+  AddToDatabase({MakePerson("ab"), MakePerson("b")});
+  auto window = OpenWindow();
+  ASSERT_TRUE(ChooseSideMenuItem(*window, 0, 0));
+  Type(*window, "组合框1", "人事名");
+  Type(*window, "编辑框13", "a");
+  EXPECT_EQ(ListedNames(*window), Names{"ab"});
+  AddToDatabase({MakePerson("xaby")});
+  Type(*window, "编辑框13", "ab");
+  EXPECT_EQ(ListedNames(*window), (Names{"xaby", "ab"}));
+  ASSERT_TRUE(database.InsertPerson(MakePerson("abz")));
+  Type(*window, "编辑框13", "abz");
+  EXPECT_EQ(ListedNames(*window), Names{"abz"});
+
+  // The log list alike, with an entry of another program.
+  ASSERT_TRUE(ChooseSideMenuItem(*window, 0, 1));
+  Type(*window, "编辑框13", "");
+  Type(*window, "编辑框13", "q");
+  EXPECT_EQ(ListedSubjects(*window), Names{});
+  AddToDatabase({}, {MakeLogEntry("qr")});
+  Type(*window, "编辑框13", "qr");
+  EXPECT_EQ(ListedSubjects(*window), Names{"qr"});
+}
+
 // ---------------------------------------------------------------- the two lists
 
 TEST_F(QuickSearchTest, TheLogListIsSearchedByItsSubjectWithTheFieldComboDisabled) {
