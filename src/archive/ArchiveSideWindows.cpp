@@ -56,3 +56,7 @@ void ArchiveSideWindows::OpenDepartmentsWindow() {
     return window;
   });
 }
+
+void ArchiveSideWindows::ForgetReadRecords() {
+  if (DepartmentsWindow* departments = departmentsWindow_.Open()) departments->ForgetReadRecords();
+}

@@ -32,6 +32,9 @@ class ArchiveSideWindows : public QObject {
   void OpenSearchByGender();
   void OpenStatisticsWindow();
   void OpenDepartmentsWindow();
+  // The database file was replaced or emptied: an open departments window lets go of the
+  // departments it listed.
+  void ForgetReadRecords();
 
  signals:
   // The departments window added, renamed or deleted a department.

@@ -367,4 +367,5 @@ void MainWindow::ForgetReadRecords() {
   recycling_->ForgetSelectedRecordBuffer();
   card_->Clear();
   if (EditRecordWindow* edit = editRecordWindow_.Open()) edit->ForgetChosenRecord();
+  sideWindows_->ForgetReadRecords();
 }

@@ -72,8 +72,8 @@ class MainWindow : public QMainWindow {
 
  public slots:
   // The database file was replaced or emptied: every 编号 read before may name another
-  // person now. The card empties, the selected and the card's record are forgotten, and an
-  // open edit window lets its chosen record go.
+  // person now. The card empties, the selected and the card's record are forgotten, an open
+  // edit window lets its chosen record go and an open departments window its departments.
   void ForgetReadRecords();
 
  protected:

@@ -528,9 +528,20 @@ bool PersonnelDatabase::InsertDepartment(const std::string& name) {
   return db_.Execute("INSERT INTO 部门 (部门名) VALUES (?)", {name}).ok;
 }
 
-bool PersonnelDatabase::RenameDepartment(int64_t id, const std::string& name) {
+namespace {
+
+// The department numbered ?1 while it carries the name ?2, as the list shows it (a null
+// name is listed as empty text).
+constexpr const char* kShownDepartment = "编号 = ?1 AND ifnull(部门名, '') = ?2";
+
+}  // namespace
+
+bool PersonnelDatabase::RenameDepartment(int64_t id, const std::string& shownName,
+                                         const std::string& name) {
+  // One statement: the check and the write cannot be split by another writer.
   Database::ExecuteResult renamed =
-      db_.Execute("UPDATE 部门 SET 部门名 = ? WHERE 编号 = ?", {name, id});
+      db_.Execute(std::string("UPDATE 部门 SET 部门名 = ?3 WHERE ") + kShownDepartment,
+                  {id, shownName, name});
   return renamed.ok && renamed.changedRows == 1;
 }
 
@@ -541,17 +552,18 @@ int64_t PersonnelDatabase::CountDepartmentMembers(const std::string& name) {
 }
 
 PersonnelDatabase::DepartmentDeletion PersonnelDatabase::DeleteDepartmentWithoutMembers(
-    int64_t id) {
+    int64_t id, const std::string& shownName) {
   using enum DepartmentDeletion::Outcome;
   Transaction deletion(db_);
   if (!deletion.Began()) return {Failed, -1};
-  RecordSet department = db_.Query("SELECT 部门名 FROM 部门 WHERE 编号 = ?", {id});
+  RecordSet department =
+      db_.Query(std::string("SELECT 编号 FROM 部门 WHERE ") + kShownDepartment, {id, shownName});
   if (department.AtEnd()) return {Failed, -1};
-  const std::string name = department.TextAt(0);
   department.Close();
-  const int64_t members = CountDepartmentMembers(name);
+  const int64_t members = CountDepartmentMembers(shownName);
   if (members != 0) return {members < 0 ? Failed : HasMembers, members};
-  Database::ExecuteResult removed = db_.Execute("DELETE FROM 部门 WHERE 编号 = ?", {id});
+  Database::ExecuteResult removed =
+      db_.Execute(std::string("DELETE FROM 部门 WHERE ") + kShownDepartment, {id, shownName});
   if (!removed.ok || removed.changedRows != 1 || !deletion.Commit()) return {Failed, members};
   return {Deleted, members};
 }
