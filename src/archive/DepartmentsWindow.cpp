@@ -155,8 +155,8 @@ void DepartmentsWindow::RenameDepartment(const ListedDepartment& department) {
   // Without a current row there is nothing to rename: no statement runs. The row is renamed
   // only while it still carries the name listed.
   const std::optional<int64_t> id = ParseRecordId(department.id);
-  if (!id || !database_.RenameDepartment(*id, department.name,
-                                         ui_->编辑框2->text().toStdString())) {
+  if (!id ||
+      !database_.RenameDepartment(*id, department.name, ui_->编辑框2->text().toStdString())) {
     dialogs.ShowMessageBox(QStringLiteral("修改失败，错误代码24"), BoxStyle::ErrorIcon);
     return;
   }

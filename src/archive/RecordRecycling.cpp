@@ -11,9 +11,8 @@
 #include "archive/RecordId.h"
 #include "platform/Dialogs.h"
 
-RecordRecycling::RecordRecycling(Session& session, PersonnelDatabase& database,
-                                 ArchiveLists& lists, const QTableView& personList,
-                                 RecordCard& card)
+RecordRecycling::RecordRecycling(Session& session, PersonnelDatabase& database, ArchiveLists& lists,
+                                 const QTableView& personList, RecordCard& card)
     : session_(session), database_(database), lists_(lists), personList_(personList), card_(card) {}
 
 void RecordRecycling::LoadSelectedRecordDetails(const std::string& selectedRecordId) {

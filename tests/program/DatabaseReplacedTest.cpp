@@ -302,16 +302,14 @@ TEST_P(DatabaseReplacedDepartmentsTest, TheDepartmentsWindowActsOnNoDepartmentOf
   EXPECT_EQ(StoredDepartments(), std::vector<std::string>{"新丙"});
 }
 
-INSTANTIATE_TEST_SUITE_P(, DatabaseReplacedDepartmentsTest,
-                         ::testing::Combine(::testing::Values(Replacement::Rebuild,
-                                                              Replacement::Clear),
-                                            ::testing::ValuesIn(kDepartmentActions)),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param) == Replacement::Rebuild
-                                                  ? "Rebuilt"
-                                                  : "Emptied") +
-                                  std::get<1>(info.param).what;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    , DatabaseReplacedDepartmentsTest,
+    ::testing::Combine(::testing::Values(Replacement::Rebuild, Replacement::Clear),
+                       ::testing::ValuesIn(kDepartmentActions)),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param) == Replacement::Rebuild ? "Rebuilt" : "Emptied") +
+             std::get<1>(info.param).what;
+    });
 
 // --- another program changes the row between the window's read and its action ---
 
@@ -319,7 +317,8 @@ class OtherProgramDepartmentsTest : public DatabaseReplacedTest,
                                     public ::testing::WithParamInterface<DepartmentAction> {};
 
 // Same 编号, another name: the number alone does not make it the department listed.
-TEST_P(OtherProgramDepartmentsTest, TheDepartmentsWindowLeavesADepartmentThatAnotherProgramRenamed) {
+TEST_P(OtherProgramDepartmentsTest,
+       TheDepartmentsWindowLeavesADepartmentThatAnotherProgramRenamed) {
   const DepartmentAction& action = GetParam();
   WriteDepartment(1, "甲");
   SignIn();
