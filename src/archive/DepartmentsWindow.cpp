@@ -111,19 +111,28 @@ void DepartmentsWindow::EnterDeleteMode() {
   }
 }
 
-std::string DepartmentsWindow::CurrentDepartmentId() const {
+void DepartmentsWindow::ForgetReadRecords() {
+  // The refill leaves no row current.
+  RefreshDepartmentList();
+  ui_->编辑框2->clear();
+  ui_->编辑框4->clear();
+}
+
+DepartmentsWindow::ListedDepartment DepartmentsWindow::CurrentDepartment() const {
   const QModelIndex current = ui_->超级列表框1->currentIndex();
-  return current.isValid() ? departmentModel_->Rows().Cell(current.row(), 0) : std::string();
+  if (!current.isValid()) return {};
+  const TextTable& rows = departmentModel_->Rows();
+  return {rows.Cell(current.row(), 0), rows.Cell(current.row(), 1)};
 }
 
 void DepartmentsWindow::SubmitDepartmentChange() {
-  const std::string id = CurrentDepartmentId();
+  const ListedDepartment department = CurrentDepartment();
   if (ui_->单选框1->isChecked()) {
     AddDepartment();
   } else if (ui_->单选框2->isChecked()) {
-    RenameDepartment(id);
+    RenameDepartment(department);
   } else if (ui_->单选框3->isChecked()) {
-    DeleteDepartment(id);
+    DeleteDepartment(department);
   }
 }
 
@@ -141,11 +150,13 @@ void DepartmentsWindow::AddDepartment() {
   emit departmentsChanged();
 }
 
-void DepartmentsWindow::RenameDepartment(const std::string& id) {
+void DepartmentsWindow::RenameDepartment(const ListedDepartment& department) {
   Dialogs& dialogs = Dialogs::Current();
-  // Without a current row there is nothing to rename: no statement runs.
-  const std::optional<int64_t> department = ParseRecordId(id);
-  if (!department || !database_.RenameDepartment(*department, ui_->编辑框2->text().toStdString())) {
+  // Without a current row there is nothing to rename: no statement runs. The row is renamed
+  // only while it still carries the name listed.
+  const std::optional<int64_t> id = ParseRecordId(department.id);
+  if (!id ||
+      !database_.RenameDepartment(*id, department.name, ui_->编辑框2->text().toStdString())) {
     dialogs.ShowMessageBox(QStringLiteral("修改失败，错误代码24"), BoxStyle::ErrorIcon);
     return;
   }
@@ -155,16 +166,16 @@ void DepartmentsWindow::RenameDepartment(const std::string& id) {
   emit departmentsChanged();
 }
 
-void DepartmentsWindow::DeleteDepartment(const std::string& id) {
+void DepartmentsWindow::DeleteDepartment(const ListedDepartment& department) {
   Dialogs& dialogs = Dialogs::Current();
-  const std::optional<int64_t> department = ParseRecordId(id);
-  if (!department) {
+  const std::optional<int64_t> id = ParseRecordId(department.id);
+  if (!id) {
     dialogs.ShowMessageBox(QStringLiteral("清除失败，错误代码25"), BoxStyle::ErrorIcon);
     return;
   }
   // The members are counted afresh as the department goes: the box may be stale.
   const PersonnelDatabase::DepartmentDeletion deletion =
-      database_.DeleteDepartmentWithoutMembers(*department);
+      database_.DeleteDepartmentWithoutMembers(*id, department.name);
   if (deletion.members >= 0) ui_->编辑框4->setText(QString::number(deletion.members));
   switch (deletion.outcome) {
     case PersonnelDatabase::DepartmentDeletion::Outcome::HasMembers:

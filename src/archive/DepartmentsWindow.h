@@ -22,6 +22,10 @@ class DepartmentsWindow : public QWidget {
   DepartmentsWindow(const Session& session, PersonnelDatabase& database, QWidget* parent);
   ~DepartmentsWindow() override;
 
+  // The database file was replaced or emptied: the 编号 listed before may name other
+  // departments now. The list is read again and no department is shown as chosen.
+  void ForgetReadRecords();
+
  signals:
   // A department was added, renamed or deleted.
   void departmentsChanged();
@@ -37,10 +41,15 @@ class DepartmentsWindow : public QWidget {
   void EnterDeleteMode();
   void SubmitDepartmentChange();
   void AddDepartment();
-  void RenameDepartment(const std::string& id);
-  void DeleteDepartment(const std::string& id);
-  // The 编号 text of the list's current row; empty when no row is current.
-  std::string CurrentDepartmentId() const;
+  // A row of the list: the department as the window read it.
+  struct ListedDepartment {
+    std::string id;    // 编号
+    std::string name;  // 部门名
+  };
+  void RenameDepartment(const ListedDepartment& department);
+  void DeleteDepartment(const ListedDepartment& department);
+  // The list's current row; empty texts when no row is current.
+  ListedDepartment CurrentDepartment() const;
 
   const Session& session_;
   PersonnelDatabase& database_;

@@ -7,6 +7,7 @@
 
 #include "app/AppSettingsFile.h"
 #include "archive/ArchiveLists.h"
+#include "archive/ArchiveSideWindows.h"
 #include "archive/EditRecordWindow.h"
 #include "archive/NewRecordWindow.h"
 #include "archive/RecordId.h"
@@ -45,6 +46,11 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::SetUpLists() {
   lists_ = std::make_unique<ArchiveLists>(session_, database_, *ui_->personList, *ui_->logList,
                                           *ui_->编辑框13, *ui_->组合框1);
+  recycling_ =
+      std::make_unique<RecordRecycling>(session_, database_, *lists_, *ui_->personList, *card_);
+  sideWindows_ = std::make_unique<ArchiveSideWindows>(session_, database_, *lists_, *this);
+  connect(sideWindows_.get(), &ArchiveSideWindows::departmentsChanged, this,
+          &MainWindow::RefreshNewRecordDepartmentChoices);
   connect(ui_->personList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           &MainWindow::StoreSelectedPersonId);
   connect(ui_->personList, &QAbstractItemView::activated, this,
@@ -333,9 +339,38 @@ void MainWindow::FillRecordCard() {
   if (const std::optional<int64_t> id = ParseRecordId(selectedRecordId_)) card_->Fill(*id);
 }
 
+// --- taking persons out of the archive ---
+
+void MainWindow::RecycleSelectedRecord() {
+  recycling_->RecycleSelectedRecord(ui_->modeTabs->currentIndex() == kStandardPage
+                                        ? RecordRecycling::Source::PersonList
+                                        : RecordRecycling::Source::RecordCard);
+}
+
+void MainWindow::ClearPersonnelArchive() { recycling_->ClearPersonnelArchive(); }
+
+void MainWindow::LoadSelectedRecordDetails() {
+  recycling_->LoadSelectedRecordDetails(selectedRecordId_);
+}
+
+// --- the windows beside this one ---
+
+void MainWindow::OpenSearchWindow() { sideWindows_->OpenSearchWindow(); }
+
+void MainWindow::OpenSearchByIdNumber() { sideWindows_->OpenSearchByIdNumber(); }
+
+void MainWindow::OpenSearchByName() { sideWindows_->OpenSearchByName(); }
+
+void MainWindow::OpenSearchByGender() { sideWindows_->OpenSearchByGender(); }
+
+void MainWindow::OpenStatisticsWindow() { sideWindows_->OpenStatisticsWindow(); }
+
+void MainWindow::OpenDepartmentsWindow() { sideWindows_->OpenDepartmentsWindow(); }
+
 void MainWindow::ForgetReadRecords() {
   selectedRecordId_.clear();
-  selectedRecordBuffer_ = {};
+  recycling_->ForgetSelectedRecordBuffer();
   card_->Clear();
   if (EditRecordWindow* edit = editRecordWindow_.Open()) edit->ForgetChosenRecord();
+  sideWindows_->ForgetReadRecords();
 }

@@ -2,12 +2,9 @@
 
 #include <QMainWindow>
 #include <QPointer>
-#include <array>
-#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <set>
 #include <string>
 
@@ -17,20 +14,19 @@
 #include "archive/PersonDetails.h"
 #include "archive/PersonnelDatabase.h"
 #include "archive/RecordCard.h"
+#include "archive/RecordRecycling.h"
 #include "platform/OneWindow.h"
 
 namespace Ui {
 class MainWindow;
 }
 
-class DepartmentsWindow;
+class ArchiveLists;
+class ArchiveSideWindows;
 class EditRecordWindow;
 class NewRecordWindow;
-class ArchiveLists;
 class QAction;
 class QPoint;
-class SearchWindow;
-class StatisticsWindow;
 
 // The window in which the operator works on the archive: the person and log lists on
 // page "标准模式", the record card on page "完整模式", the menu bar and the side menu.
@@ -66,7 +62,7 @@ class MainWindow : public QMainWindow {
   // Reloads the card for the person selected in the list.
   void FillRecordCard();
   // The details that activating a person row (double click, Enter) read last.
-  const PersonDetails& SelectedRecordBuffer() const { return selectedRecordBuffer_; }
+  const PersonDetails& SelectedRecordBuffer() const { return recycling_->SelectedRecordBuffer(); }
 
   // --- what the exports of the record card read ---
   // The card on page "完整模式": its contents, its picture and its photo-export group.
@@ -80,8 +76,8 @@ class MainWindow : public QMainWindow {
 
  public slots:
   // The database file was replaced or emptied: every 编号 read before may name another
-  // person now. The card empties, the selected and the card's record are forgotten, and an
-  // open edit window lets its chosen record go.
+  // person now. The card empties, the selected and the card's record are forgotten, an open
+  // edit window lets its chosen record go and an open departments window its departments.
   void ForgetReadRecords();
 
  protected:
@@ -91,14 +87,6 @@ class MainWindow : public QMainWindow {
   // The pages of modeTabs.
   static constexpr int kStandardPage = 0;  // "标准模式": the lists
   static constexpr int kFullPage = 1;      // "完整模式": the record card
-
-  // What a recycle copies and deletes, taken from the list or from the card.
-  struct RecycleSource {
-    // The person as the window read it: the delete goes only while the row still holds it.
-    PersonnelRecord shown;
-    PersonnelRecord person;
-    std::string logSubject;
-  };
 
   void SetUpLists();
   void ConnectMenus();
@@ -112,12 +100,10 @@ class MainWindow : public QMainWindow {
   void StoreSelectedPersonId();
   void ClearOperationLog();
   void ShowFullRecord();
+  // --- taking persons out of the archive (RecordRecycling) ---
   void RecycleSelectedRecord();
   void ClearPersonnelArchive();
   void LoadSelectedRecordDetails();
-  // Fills the buffer from the person with this 编号 and gives the person read; none
-  // (buffer unchanged) when there is no such person.
-  std::optional<PersonnelRecord> ReadSelectedRecordFields(const std::string& recordId);
   void OpenNewRecordWindow();
   // Opens the edit window, or brings the open one to the front.
   void OpenEditRecordWindow();
@@ -129,22 +115,16 @@ class MainWindow : public QMainWindow {
   void SetupQuickSearchFields();
   void RunQuickSearch();
 
-  // --- the windows that search, count and keep departments; one of each at most ---
+  // --- the windows that search, count and keep departments (ArchiveSideWindows) ---
   void OpenSearchWindow();
   void OpenSearchByIdNumber();
   void OpenSearchByName();
   void OpenSearchByGender();
-  // Opens the search window, or brings the open one to the front; its field is left as
-  // it is.
-  SearchWindow& ShowSearchWindow();
-  void FillPersonListFromSearch(std::optional<PersonColumn> column, const QString& text);
   void OpenStatisticsWindow();
   void OpenDepartmentsWindow();
   void ExitFromMenu();
   void PopupRecordMenu(const QPoint& position);
   void PopupRefreshMenu(const QPoint& position);
-  std::optional<RecycleSource> RecycleSourceFromList();
-  std::optional<RecycleSource> RecycleSourceFromCard() const;
 
   Session& session_;
   PersonnelDatabase& database_;
@@ -157,14 +137,12 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<ArchiveLists> lists_;
 
   std::string selectedRecordId_;
-  PersonDetails selectedRecordBuffer_;
   RecordCard* card_;
+  std::unique_ptr<RecordRecycling> recycling_;
   // The one edit window; it deletes itself when closed.
   OneWindow<EditRecordWindow> editRecordWindow_;
   // The new-record window while it is open.
   QPointer<NewRecordWindow> newRecordWindow_;
-  // The windows beside this one; each deletes itself when closed.
-  OneWindow<SearchWindow> searchWindow_;
-  OneWindow<StatisticsWindow> statisticsWindow_;
-  OneWindow<DepartmentsWindow> departmentsWindow_;
+  // The search, statistics and departments windows beside this one.
+  std::unique_ptr<ArchiveSideWindows> sideWindows_;
 };

@@ -1,6 +1,12 @@
 #include "archive/PersonnelDatabase.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <string_view>
 #include <system_error>
 
 #include "archive/RecordId.h"
@@ -129,6 +135,39 @@ std::string TextOnly(const std::string& column) {
   return "CASE WHEN typeof(" + column + ") = 'text' THEN " + column + " ELSE '' END";
 }
 
+// An older build put the blank database together as "<name>.new-<n>", n a random 64-bit
+// number in decimal, and a rebuild killed midway left that file for good. Only names of
+// exactly that shape are taken for one.
+bool IsOlderRebuildTemporaryName(std::string_view name, std::string_view target) {
+  if (!name.starts_with(target) || !name.substr(target.size()).starts_with(".new-")) {
+    return false;
+  }
+  const std::string_view number = name.substr(target.size() + 5);
+  if (number.empty() || (number.size() > 1 && number.front() == '0')) return false;
+  if (!std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return false;
+  }
+  uint64_t value = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+  return error == std::errc() && end == number.data() + number.size();
+}
+
+// Only called under the file's lock, where no rebuild is midway.
+void RemoveOlderRebuildTemporaryFiles(const fs::path& file) {
+  const fs::path folder = file.parent_path().empty() ? "." : file.parent_path();
+  const std::string target = file.filename().string();
+  std::error_code error;
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    if (!IsOlderRebuildTemporaryName(entry->path().filename().string(), target)) continue;
+    std::error_code statusError;
+    if (entry->symlink_status(statusError).type() != fs::file_type::regular) continue;
+    if (::unlink(entry->path().c_str()) != 0 && errno != ENOENT) {
+      ReportFileError("cannot remove the stale temporary file", entry->path(), errno);
+    }
+  }
+}
+
 }  // namespace
 
 bool PersonnelDatabase::CreateBlank(const std::filesystem::path& file,
@@ -138,6 +177,7 @@ bool PersonnelDatabase::CreateBlank(const std::filesystem::path& file,
   // files of rebuilds that were killed.
   const StoreFileLock lock(file);
   if (!lock.Held()) return false;
+  RemoveOlderRebuildTemporaryFiles(file);
   // The blank database is built beside the target and put in its place only when
   // complete, so a failure leaves the old file as it was.
   const std::filesystem::path temporary = TemporaryPathBeside(file);
@@ -570,9 +610,19 @@ bool PersonnelDatabase::InsertDepartment(const std::string& name) {
   return db_.Execute("INSERT INTO 部门 (部门名) VALUES (?)", {name}).ok;
 }
 
-bool PersonnelDatabase::RenameDepartment(int64_t id, const std::string& name) {
-  Database::ExecuteResult renamed =
-      db_.Execute("UPDATE 部门 SET 部门名 = ? WHERE 编号 = ?", {name, id});
+namespace {
+
+// The department numbered ?1 while it carries the name ?2, as the list shows it (a null
+// name is listed as empty text).
+constexpr const char* kShownDepartment = "编号 = ?1 AND ifnull(部门名, '') = ?2";
+
+}  // namespace
+
+bool PersonnelDatabase::RenameDepartment(int64_t id, const std::string& shownName,
+                                         const std::string& name) {
+  // One statement: the check and the write cannot be split by another writer.
+  Database::ExecuteResult renamed = db_.Execute(
+      std::string("UPDATE 部门 SET 部门名 = ?3 WHERE ") + kShownDepartment, {id, shownName, name});
   return renamed.ok && renamed.changedRows == 1;
 }
 
@@ -583,17 +633,18 @@ int64_t PersonnelDatabase::CountDepartmentMembers(const std::string& name) {
 }
 
 PersonnelDatabase::DepartmentDeletion PersonnelDatabase::DeleteDepartmentWithoutMembers(
-    int64_t id) {
+    int64_t id, const std::string& shownName) {
   using enum DepartmentDeletion::Outcome;
   Transaction deletion(db_);
   if (!deletion.Began()) return {Failed, -1};
-  RecordSet department = db_.Query("SELECT 部门名 FROM 部门 WHERE 编号 = ?", {id});
+  RecordSet department =
+      db_.Query(std::string("SELECT 编号 FROM 部门 WHERE ") + kShownDepartment, {id, shownName});
   if (department.AtEnd()) return {Failed, -1};
-  const std::string name = department.TextAt(0);
   department.Close();
-  const int64_t members = CountDepartmentMembers(name);
+  const int64_t members = CountDepartmentMembers(shownName);
   if (members != 0) return {members < 0 ? Failed : HasMembers, members};
-  Database::ExecuteResult removed = db_.Execute("DELETE FROM 部门 WHERE 编号 = ?", {id});
+  Database::ExecuteResult removed =
+      db_.Execute(std::string("DELETE FROM 部门 WHERE ") + kShownDepartment, {id, shownName});
   if (!removed.ok || removed.changedRows != 1 || !deletion.Commit()) return {Failed, members};
   return {Deleted, members};
 }

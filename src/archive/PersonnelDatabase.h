@@ -178,8 +178,11 @@ class PersonnelDatabase {
   // the departments window lists them.
   TextTable DepartmentListRows();
   bool InsertDepartment(const std::string& name);
-  // False also when no department has this 编号.
-  bool RenameDepartment(int64_t id, const std::string& name);
+  // Renames department `id` to `name` only while it still carries `shownName`, the name
+  // the window listed: a 编号 can name another department after the file was replaced, and
+  // another program may have renamed it meanwhile. False, with nothing written, also when
+  // no department has this 编号.
+  bool RenameDepartment(int64_t id, const std::string& shownName, const std::string& name);
   // The persons whose 所属部门 is exactly `name`; -1 when they cannot be counted.
   int64_t CountDepartmentMembers(const std::string& name);
 
@@ -187,9 +190,11 @@ class PersonnelDatabase {
     enum class Outcome { Deleted, HasMembers, Failed } outcome;
     int64_t members;  // counted at the moment of the delete; -1 when not counted
   };
-  // Deletes department `id` only if no person carries its name, both decided in one
-  // transaction, so a count taken earlier never lets a department with members go.
-  DepartmentDeletion DeleteDepartmentWithoutMembers(int64_t id);
+  // Deletes department `id` only if it still carries `shownName` and no person carries
+  // that name, all decided in one transaction, so a count taken earlier never lets a
+  // department with members go. Failed, with nothing written, when the department is gone
+  // or carries another name now.
+  DepartmentDeletion DeleteDepartmentWithoutMembers(int64_t id, const std::string& shownName);
 
  private:
   // Deletes bin row `id`; false when the statement failed or the row was not there.

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "accounts/AccountStore.h"
 #include "accounts/PasswordHasher.h"
@@ -239,6 +241,59 @@ TEST(RebuildsTest, TemporaryFilesOfKilledDatabaseRebuildsAreRemovedByTheNextRebu
 
   ASSERT_TRUE(RebuildFromTemplate(folder.Path(), RebuildTarget::RecordDatabase));
   EXPECT_EQ(leftovers(), std::set<std::string>{});
+  PersonnelDatabase db;
+  EXPECT_TRUE(db.Open(folder / "Date.mdb", TempProgramFolder::kDatabasePassword));
+}
+
+// An older build put the blank database together as "Date.mdb.new-<random 64-bit number in
+// decimal>", and its killed rebuilds left those files for good. A rebuild removes them, and
+// nothing that only looks like one.
+TEST(RebuildsTest, BlankDatabasesThatKilledRebuildsOfAnOlderBuildLeftAreRemovedByARebuild) {
+  namespace fs = std::filesystem;
+  TempProgramFolder folder;
+  const std::vector<std::string> older = {
+      "Date.mdb.new-0", "Date.mdb.new-7", "Date.mdb.new-9350571720345511012",
+      "Date.mdb.new-18446744073709551615",  // the largest 64-bit number
+  };
+  const std::vector<std::string> lookalikes = {
+      "Date.mdb.new-",
+      "Date.mdb.new-18446744073709551616",  // past 64 bits
+      "Date.mdb.new-0123",
+      "Date.mdb.new-12a",
+      "Date.mdb.new--12",
+      "Date.mdb.new-+12",
+      "Date.mdb.new- 12",
+      "Date.mdb.new-12.bak",
+      "Date.mdb.new12",
+      "Date.mdb.New-12",
+      "aDate.mdb.new-12",
+      "Date.mdb.tmp-12",
+  };
+  for (const std::vector<std::string>* names : {&older, &lookalikes}) {
+    for (const std::string& name : *names) {
+      ASSERT_TRUE(WriteWholeFileAtomically(folder / name, "left by a killed rebuild")) << name;
+    }
+  }
+  // Of the right name but no regular file: a folder, and a link to a file that must stay.
+  fs::create_directory(folder / "Date.mdb.new-41");
+  ASSERT_TRUE(WriteWholeFileAtomically(folder / "kept", "kept"));
+  fs::create_symlink(folder / "kept", folder / "Date.mdb.new-42");
+  const auto names = [&] {
+    std::set<std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder.Path())) {
+      found.insert(entry.path().filename().string());
+    }
+    return found;
+  };
+  std::set<std::string> expected = names();
+  for (const std::string& name : older) expected.erase(name);
+
+  ASSERT_TRUE(RebuildFromTemplate(folder.Path(), RebuildTarget::RecordDatabase));
+
+  EXPECT_EQ(names(), expected);
+  EXPECT_TRUE(fs::is_directory(folder / "Date.mdb.new-41"));
+  EXPECT_EQ(ReadWholeFile(folder / "Date.mdb.new-42"), "kept");
+  EXPECT_EQ(ReadWholeFile(folder / "Date.mdb.new-12a"), "left by a killed rebuild");
   PersonnelDatabase db;
   EXPECT_TRUE(db.Open(folder / "Date.mdb", TempProgramFolder::kDatabasePassword));
 }

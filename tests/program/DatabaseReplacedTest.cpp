@@ -4,8 +4,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTimer>
 
+#include "archive/DepartmentsWindow.h"
 #include "archive/EditRecordWindow.h"
 #include "maintenance/DatabaseSettingsWindow.h"
 #include "recycle/RecycleBinFixture.h"
@@ -111,6 +113,37 @@ class DatabaseReplacedTest : public RecycleBinFixture {
     auto* window = ShownWindow<EditRecordWindow>();
     if (!window) throw std::runtime_error("the edit window did not open");
     ClickRow(Control<QTreeView>(*window, "超级列表框1"), row);
+    return *window;
+  }
+
+  // Writes department `id` as another program would, on a connection of its own.
+  void WriteDepartment(int64_t id, const std::string& name) {
+    Database other;
+    ASSERT_TRUE(other.Open(DatabaseFile(), TempProgramFolder::kDatabasePassword));
+    ASSERT_TRUE(other.Execute("INSERT INTO 部门 (编号, 部门名) VALUES (?, ?)", {id, name}).ok);
+  }
+
+  // 部门名 of every stored department in table order, read on a connection of its own.
+  std::vector<std::string> StoredDepartments() {
+    Database other;
+    EXPECT_TRUE(other.Open(DatabaseFile(), TempProgramFolder::kDatabasePassword));
+    std::vector<std::string> names;
+    for (RecordSet rows = other.Query("SELECT 部门名 FROM 部门 ORDER BY 编号"); !rows.AtEnd();
+         rows.MoveNext()) {
+      names.push_back(rows.TextAt(0));
+    }
+    return names;
+  }
+
+  // Side menu "部门管理", the department on list row `row` clicked, then the radio `mode`
+  // clicked on its mark.
+  DepartmentsWindow& ChooseDepartment(int row, const char* mode) {
+    EXPECT_TRUE(ChooseSideMenuItem(*main, 1, 5));
+    auto* window = ShownWindow<DepartmentsWindow>();
+    if (!window) throw std::runtime_error("the departments window did not open");
+    ClickRow(Control<QTreeView>(*window, "超级列表框1"), row);
+    auto& radio = Control<QRadioButton>(*window, mode);
+    QTest::mouseClick(&radio, Qt::LeftButton, {}, QPoint(6, radio.height() / 2));
     return *window;
   }
 
@@ -227,7 +260,82 @@ TEST_F(DatabaseReplacedTest, AfterARebuildTheEditWindowSavesOverNobody) {
   EXPECT_TRUE(tables.log.empty());
 }
 
+// What the departments window submits on the chosen department, and the box it answers
+// when that department is not there as listed.
+struct DepartmentAction {
+  const char* what;
+  const char* mode;  // the radio of the mode
+  Box failed;
+};
+
+void PrintTo(const DepartmentAction& action, std::ostream* out) { *out << action.what; }
+
+const DepartmentAction kDepartmentActions[] = {
+    {"Rename", "单选框2", {"修改失败，错误代码24", BoxStyle::ErrorIcon}},
+    {"Delete", "单选框3", {"清除失败，错误代码25", BoxStyle::ErrorIcon}},
+};
+
+class DatabaseReplacedDepartmentsTest
+    : public DatabaseReplacedTest,
+      public ::testing::WithParamInterface<std::tuple<Replacement, DepartmentAction>> {};
+
+// After the replacement, 编号 1 of the file belongs to 新丙.
+TEST_P(DatabaseReplacedDepartmentsTest, TheDepartmentsWindowActsOnNoDepartmentOfTheReplacedFile) {
+  const auto& [how, action] = GetParam();
+  WriteDepartment(1, "旧甲");
+  SignIn();
+  DepartmentsWindow& departments = ChooseDepartment(0, action.mode);
+  ASSERT_EQ(TextOf(departments, "编辑框2"), "旧甲");
+  ASSERT_EQ(TextOf(departments, "编辑框4"), "0");
+
+  Replace(how);
+
+  EXPECT_EQ(Control<QTreeView>(departments, "超级列表框1").model()->rowCount(), 0);
+  EXPECT_EQ(TextOf(departments, "编辑框2"), "");
+  EXPECT_EQ(TextOf(departments, "编辑框4"), "");
+  WriteDepartment(1, "新丙");
+  Type(departments, "编辑框2", "改名");
+  dialogs.ExpectBox();
+  Click(departments, "按钮1");
+
+  EXPECT_EQ(dialogs.Boxes().back(), action.failed);
+  EXPECT_EQ(StoredDepartments(), std::vector<std::string>{"新丙"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , DatabaseReplacedDepartmentsTest,
+    ::testing::Combine(::testing::Values(Replacement::Rebuild, Replacement::Clear),
+                       ::testing::ValuesIn(kDepartmentActions)),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param) == Replacement::Rebuild ? "Rebuilt" : "Emptied") +
+             std::get<1>(info.param).what;
+    });
+
 // --- another program changes the row between the window's read and its action ---
+
+class OtherProgramDepartmentsTest : public DatabaseReplacedTest,
+                                    public ::testing::WithParamInterface<DepartmentAction> {};
+
+// Same 编号, another name: the number alone does not make it the department listed.
+TEST_P(OtherProgramDepartmentsTest,
+       TheDepartmentsWindowLeavesADepartmentThatAnotherProgramRenamed) {
+  const DepartmentAction& action = GetParam();
+  WriteDepartment(1, "甲");
+  SignIn();
+  DepartmentsWindow& departments = ChooseDepartment(0, action.mode);
+  ASSERT_EQ(TextOf(departments, "编辑框2"), "甲");
+  ASSERT_TRUE(SecondConnection().Execute("UPDATE 部门 SET 部门名 = '乙' WHERE 编号 = 1").ok);
+  Type(departments, "编辑框2", "改名");
+  dialogs.ExpectBox();
+
+  Click(departments, "按钮1");
+
+  EXPECT_EQ(dialogs.Boxes(), std::vector<Box>{action.failed});
+  EXPECT_EQ(StoredDepartments(), std::vector<std::string>{"乙"});
+}
+
+INSTANTIATE_TEST_SUITE_P(, OtherProgramDepartmentsTest, ::testing::ValuesIn(kDepartmentActions),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(DatabaseReplacedTest, ARestoreLeavesABinRowThatAnotherProgramChanged) {
   AddToBin(MakePerson("乙"), "2026-03-01", 1);

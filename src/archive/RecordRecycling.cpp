@@ -1,17 +1,26 @@
-// The commands that take persons out of the archive: recycling one person from the list
-// or from the card, and clearing the whole archive.
+#include "archive/RecordRecycling.h"
+
+#include <QTableView>
 #include <algorithm>
 
+#include "app/Session.h"
 #include "archive/ArchiveLists.h"
 #include "archive/LogEntries.h"
-#include "archive/MainWindow.h"
+#include "archive/PersonnelDatabase.h"
+#include "archive/RecordCard.h"
 #include "archive/RecordId.h"
 #include "platform/Dialogs.h"
-#include "ui_MainWindow.h"
 
-void MainWindow::LoadSelectedRecordDetails() { ReadSelectedRecordFields(selectedRecordId_); }
+RecordRecycling::RecordRecycling(Session& session, PersonnelDatabase& database, ArchiveLists& lists,
+                                 const QTableView& personList, RecordCard& card)
+    : session_(session), database_(database), lists_(lists), personList_(personList), card_(card) {}
 
-std::optional<PersonnelRecord> MainWindow::ReadSelectedRecordFields(const std::string& recordId) {
+void RecordRecycling::LoadSelectedRecordDetails(const std::string& selectedRecordId) {
+  ReadSelectedRecordFields(selectedRecordId);
+}
+
+std::optional<PersonnelRecord> RecordRecycling::ReadSelectedRecordFields(
+    const std::string& recordId) {
   const std::optional<int64_t> id = ParseRecordId(recordId);
   if (!id) return std::nullopt;
   std::optional<PersonnelRecord> person = database_.FindPerson(*id);
@@ -23,19 +32,19 @@ std::optional<PersonnelRecord> MainWindow::ReadSelectedRecordFields(const std::s
 
 // The current row's cells and the person's details, read afresh: a row whose person is
 // gone gives nothing, so the copy never takes an earlier person's details.
-std::optional<MainWindow::RecycleSource> MainWindow::RecycleSourceFromList() {
-  const QModelIndex current = ui_->personList->currentIndex();
+std::optional<RecordRecycling::RecycleSource> RecordRecycling::RecycleSourceFromList() {
+  const QModelIndex current = personList_.currentIndex();
   if (!current.isValid()) return std::nullopt;
   const int row = current.row();
-  const std::string recordId = lists_->PersonIdAt(row);
+  const std::string recordId = lists_.PersonIdAt(row);
   std::optional<PersonnelRecord> read = ReadSelectedRecordFields(recordId);
   if (!read) return std::nullopt;
 
   // The delete goes only while the row still holds what was just read, however long the
   // operator takes to answer the question.
-  RecycleSource source{std::move(*read), {}, lists_->PersonCell(row, 1)};
+  RecycleSource source{std::move(*read), {}, lists_.PersonCell(row, 1)};
   for (int column = 0; column < kListedPersonColumnCount; ++column) {
-    source.person.values[column] = lists_->PersonCell(row, column + 1);
+    source.person.values[column] = lists_.PersonCell(row, column + 1);
   }
   std::copy(selectedRecordBuffer_.begin(), selectedRecordBuffer_.end(),
             source.person.values.begin() + kListedPersonColumnCount);
@@ -44,13 +53,13 @@ std::optional<MainWindow::RecycleSource> MainWindow::RecycleSourceFromList() {
 
 // The card as it stands, typed changes included; the copy is signed by whoever deletes. The
 // delete goes only while the row still holds the person the card was filled from.
-std::optional<MainWindow::RecycleSource> MainWindow::RecycleSourceFromCard() const {
-  const std::optional<RecordCard::ShownRecord>& shown = card_->Shown();
+std::optional<RecordRecycling::RecycleSource> RecordRecycling::RecycleSourceFromCard() const {
+  const std::optional<RecordCard::ShownRecord>& shown = card_.Shown();
   if (!shown) return std::nullopt;
   PersonnelRecord read = shown->person;
   read.id = shown->recordId;
-  RecycleSource source{std::move(read), {}, card_->PersonName().toStdString()};
-  card_->ReadBoxes(source.person);
+  RecycleSource source{std::move(read), {}, card_.PersonName().toStdString()};
+  card_.ReadBoxes(source.person);
   source.person[PersonColumn::Operator] = session_.SignedInUser();
   source.person[PersonColumn::OperatorIp] = session_.localIp;
   for (const FormField& photo : kRecordCardPhotos) {
@@ -59,11 +68,10 @@ std::optional<MainWindow::RecycleSource> MainWindow::RecycleSourceFromCard() con
   return source;
 }
 
-void MainWindow::RecycleSelectedRecord() {
+void RecordRecycling::RecycleSelectedRecord(Source from) {
   Dialogs& dialogs = Dialogs::Current();
-  const std::optional<RecycleSource> source = ui_->modeTabs->currentIndex() == kStandardPage
-                                                  ? RecycleSourceFromList()
-                                                  : RecycleSourceFromCard();
+  const std::optional<RecycleSource> source =
+      from == Source::PersonList ? RecycleSourceFromList() : RecycleSourceFromCard();
   // Nothing to act on: the operator is not asked about a person who is not there.
   if (!source) {
     dialogs.ShowMessageBox("回收失败", BoxStyle::Plain);
@@ -87,11 +95,11 @@ void MainWindow::RecycleSelectedRecord() {
       dialogs.ShowMessageBox("操作记录失败...，错误代码06", BoxStyle::ErrorIcon);
       break;
   }
-  RefillPersonList();
-  RefillOperationLogList();
+  lists_.RefillPersonList();
+  lists_.RefillOperationLogList();
 }
 
-void MainWindow::ClearPersonnelArchive() {
+void RecordRecycling::ClearPersonnelArchive() {
   Dialogs& dialogs = Dialogs::Current();
   if (dialogs.ShowMessageBox("清空后不可恢复？", BoxStyle::QuestionIcon | BoxStyle::YesNo) !=
       BoxAnswer::Yes) {
@@ -101,9 +109,9 @@ void MainWindow::ClearPersonnelArchive() {
     dialogs.ShowMessageBox("清空失败，错误代码09", BoxStyle::ErrorIcon);
     return;
   }
-  RefillPersonList();
-  RefillOperationLogList();
+  lists_.RefillPersonList();
+  lists_.RefillOperationLogList();
   database_.AddLogEntry(
       MakeLogEntry(session_, LogKind::kArchiveCleared, "全部人事", LoggedIp::AskedNow));
-  RefillOperationLogList();
+  lists_.RefillOperationLogList();
 }
