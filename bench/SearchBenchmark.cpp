@@ -107,9 +107,14 @@ void PutTextBefore(QLineEdit& box, const SearchText& text) {
   QCoreApplication::processEvents();
 }
 
-// Types the keystroke, then lets the events it leaves (the list's layout and painting) run.
-void TypeKeystroke(QLineEdit& box, const SearchText& text) {
+// Types the keystroke, then runs the events until the list holds the search's complete
+// result (a list that reads its matches in the background says when it has them all).
+void TypeKeystroke(QLineEdit& box, const SearchText& text, const QAbstractItemModel& list) {
   QTest::keyClick(&box, text.key);
+  QCoreApplication::processEvents();
+  while (list.property("complete").isValid() && !list.property("complete").toBool()) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  }
   QCoreApplication::processEvents();
 }
 
@@ -118,12 +123,12 @@ void TypeKeystroke(QLineEdit& box, const SearchText& text) {
 int64_t MeasureKeystrokes(benchmark::State& state, QLineEdit& box, const QAbstractItemModel& list) {
   const SearchText& text = TextFor(state);
   PutTextBefore(box, text);
-  TypeKeystroke(box, text);
+  TypeKeystroke(box, text, list);
   for (auto _ : state) {
     state.PauseTiming();
     PutTextBefore(box, text);
     state.ResumeTiming();
-    TypeKeystroke(box, text);
+    TypeKeystroke(box, text, list);
   }
   if (box.text() != QString::fromUtf8(text.after)) state.SkipWithError("keystroke not typed");
   return list.rowCount();
