@@ -70,12 +70,6 @@ void MainWindow::SetOwnCommandHandlers() {
       {RecycleSelectedRecord, &MainWindow::RecycleSelectedRecord},
       {OpenEditRecordWindow, &MainWindow::OpenEditRecordWindow},
       {ClearPersonnelArchive, &MainWindow::ClearPersonnelArchive},
-      {OpenStatisticsWindow, &MainWindow::OpenStatisticsWindow},
-      {OpenDepartmentsWindow, &MainWindow::OpenDepartmentsWindow},
-      {OpenSearchWindow, &MainWindow::OpenSearchWindow},
-      {OpenSearchByIdNumber, &MainWindow::OpenSearchByIdNumber},
-      {OpenSearchByName, &MainWindow::OpenSearchByName},
-      {OpenSearchByGender, &MainWindow::OpenSearchByGender},
       {RefreshRecords, &MainWindow::RefillPersonList},
       {RefreshLog, &MainWindow::RefillOperationLogList},
       {ClearOperationLog, &MainWindow::ClearOperationLog},
@@ -83,6 +77,18 @@ void MainWindow::SetOwnCommandHandlers() {
   };
   for (const auto& [command, routine] : own) {
     SetCommandHandler(command, [this, routine = routine] { (this->*routine)(); });
+  }
+  // The windows beside this one: one of each, kept by ArchiveSideWindows.
+  const std::pair<MainCommand, void (ArchiveSideWindows::*)()> beside[] = {
+      {OpenStatisticsWindow, &ArchiveSideWindows::OpenStatisticsWindow},
+      {OpenDepartmentsWindow, &ArchiveSideWindows::OpenDepartmentsWindow},
+      {OpenSearchWindow, &ArchiveSideWindows::OpenSearchWindow},
+      {OpenSearchByIdNumber, &ArchiveSideWindows::OpenSearchByIdNumber},
+      {OpenSearchByName, &ArchiveSideWindows::OpenSearchByName},
+      {OpenSearchByGender, &ArchiveSideWindows::OpenSearchByGender},
+  };
+  for (const auto& [command, routine] : beside) {
+    SetCommandHandler(command, [this, routine = routine] { (sideWindows_.get()->*routine)(); });
   }
 }
 
@@ -352,20 +358,6 @@ void MainWindow::ClearPersonnelArchive() { recycling_->ClearPersonnelArchive(); 
 void MainWindow::LoadSelectedRecordDetails() {
   recycling_->LoadSelectedRecordDetails(selectedRecordId_);
 }
-
-// --- the windows beside this one ---
-
-void MainWindow::OpenSearchWindow() { sideWindows_->OpenSearchWindow(); }
-
-void MainWindow::OpenSearchByIdNumber() { sideWindows_->OpenSearchByIdNumber(); }
-
-void MainWindow::OpenSearchByName() { sideWindows_->OpenSearchByName(); }
-
-void MainWindow::OpenSearchByGender() { sideWindows_->OpenSearchByGender(); }
-
-void MainWindow::OpenStatisticsWindow() { sideWindows_->OpenStatisticsWindow(); }
-
-void MainWindow::OpenDepartmentsWindow() { sideWindows_->OpenDepartmentsWindow(); }
 
 void MainWindow::ForgetReadRecords() {
   selectedRecordId_.clear();

@@ -115,13 +115,6 @@ class MainWindow : public QMainWindow {
   void SetupQuickSearchFields();
   void RunQuickSearch();
 
-  // --- the windows that search, count and keep departments (ArchiveSideWindows) ---
-  void OpenSearchWindow();
-  void OpenSearchByIdNumber();
-  void OpenSearchByName();
-  void OpenSearchByGender();
-  void OpenStatisticsWindow();
-  void OpenDepartmentsWindow();
   void ExitFromMenu();
   void PopupRecordMenu(const QPoint& position);
   void PopupRefreshMenu(const QPoint& position);
