@@ -53,24 +53,24 @@ void BM_FloorBothLists(benchmark::State& state) {
 BENCHMARK(BM_FloorBothLists)->Apply(ArchiveSizes)->Unit(benchmark::kMillisecond);
 
 // The quick search of the person list by 人事名 for "员工12" (about 1% of the rows) and
-// of the log list by 被操作资料.
-void BM_FloorPersonSearch(benchmark::State& state) {
+// of the log list by 被操作资料: the matches newest first, every cell read.
+void FloorSearch(benchmark::State& state, const char* columns, const char* table,
+                 const char* searched) {
   RawConnection db(ArchiveFor(state));
-  const std::string sql =
-      std::string("SELECT ") + kPersonColumns + " FROM 全局浏览 WHERE 人事名 LIKE ? ORDER BY 编号 DESC";
+  const std::string sql = std::string("SELECT ") + columns + " FROM " + table + " WHERE " +
+                          searched + " LIKE ? ORDER BY 编号 DESC";
   int64_t rows = 0;
   for (auto _ : state) rows = db.StepAll(sql, "%员工12%");
   Report(state, rows);
 }
+
+void BM_FloorPersonSearch(benchmark::State& state) {
+  FloorSearch(state, kPersonColumns, "全局浏览", "人事名");
+}
 BENCHMARK(BM_FloorPersonSearch)->Apply(ArchiveSizes)->Unit(benchmark::kMillisecond);
 
 void BM_FloorLogSearch(benchmark::State& state) {
-  RawConnection db(ArchiveFor(state));
-  const std::string sql =
-      std::string("SELECT ") + kLogColumns + " FROM 操作记录 WHERE 被操作资料 LIKE ? ORDER BY 编号 DESC";
-  int64_t rows = 0;
-  for (auto _ : state) rows = db.StepAll(sql, "%员工12%");
-  Report(state, rows);
+  FloorSearch(state, kLogColumns, "操作记录", "被操作资料");
 }
 BENCHMARK(BM_FloorLogSearch)->Apply(ArchiveSizes)->Unit(benchmark::kMillisecond);
 

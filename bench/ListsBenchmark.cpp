@@ -29,6 +29,14 @@ namespace {
 
 constexpr int kLongestWaitMs = 10 * 60 * 1000;
 
+// Every archive size, each with the person list (log:0) and the log list (log:1).
+void ArchivesAndLists(benchmark::internal::Benchmark* benchmark) {
+  benchmark->ArgsProduct({HugeArchiveRequested() ? std::vector<int64_t>{0, 1, 2}
+                                                 : std::vector<int64_t>{0, 1},
+                          {0, 1}});
+  benchmark->ArgNames({"archive", "log"});
+}
+
 // A list that reads its rows in the background says so; one that has them all at once
 // says nothing.
 bool Complete(const QAbstractItemModel& model) {
@@ -104,10 +112,7 @@ void BM_SignInToFirstRows(benchmark::State& state) {
   ReportPeakMemory(state);
 }
 BENCHMARK(BM_SignInToFirstRows)
-    ->ArgsProduct({HugeArchiveRequested() ? std::vector<int64_t>{0, 1, 2}
-                                          : std::vector<int64_t>{0, 1},
-                   {0, 1}})
-    ->ArgNames({"archive", "log"})
+    ->Apply(ArchivesAndLists)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1);
 
@@ -189,10 +194,7 @@ void BM_QuickSearchKeystroke(benchmark::State& state) {
   ReportPeakMemory(state);
 }
 BENCHMARK(BM_QuickSearchKeystroke)
-    ->ArgsProduct({HugeArchiveRequested() ? std::vector<int64_t>{0, 1, 2}
-                                          : std::vector<int64_t>{0, 1},
-                   {0, 1}})
-    ->ArgNames({"archive", "log"})
+    ->Apply(ArchivesAndLists)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1);
 
@@ -285,10 +287,7 @@ void BM_QuickSearchTyping(benchmark::State& state) {
   ReportPeakMemory(state);
 }
 BENCHMARK(BM_QuickSearchTyping)
-    ->ArgsProduct({HugeArchiveRequested() ? std::vector<int64_t>{0, 1, 2}
-                                          : std::vector<int64_t>{0, 1},
-                   {0, 1}})
-    ->ArgNames({"archive", "log"})
+    ->Apply(ArchivesAndLists)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,5 @@
 #include "archive/TextTableModel.h"
 
-#include <QBrush>
 #include <algorithm>
 
 TextTableModel::TextTableModel(QStringList headers, QObject* parent)
@@ -11,18 +10,6 @@ void TextTableModel::Refill(const std::function<TextTable()>& readRows) {
   rows_ = TextTable();
   rows_ = readRows();
   endResetModel();
-}
-
-void TextTableModel::ShowAgain() {
-  beginResetModel();
-  endResetModel();
-}
-
-void TextTableModel::SetCellBackground(const QColor& colour) {
-  cellBackground_ = colour;
-  if (rowCount() > 0 && columnCount() > 0) {
-    emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole});
-  }
 }
 
 int TextTableModel::rowCount(const QModelIndex& parent) const {
@@ -40,7 +27,6 @@ QVariant TextTableModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::DisplayRole) {
     return QString::fromStdString(rows_.Cell(index.row(), index.column()));
   }
-  if (role == Qt::BackgroundRole && cellBackground_.isValid()) return QBrush(cellBackground_);
   return {};
 }
 

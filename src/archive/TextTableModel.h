@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QAbstractTableModel>
-#include <QColor>
 #include <QStringList>
 #include <functional>
 
@@ -21,14 +20,7 @@ class TextTableModel : public QAbstractTableModel {
   // runs, so a refill never holds two tables at once.
   void Refill(const std::function<TextTable()>& readRows);
 
-  // Shows the same rows again exactly as a refill shows them (no current row, scrolled
-  // to the top), without reading them again.
-  void ShowAgain();
-
   const TextTable& Rows() const { return rows_; }
-
-  // The background drawn behind each cell's text; invalid (the default) draws none.
-  void SetCellBackground(const QColor& colour);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -39,5 +31,4 @@ class TextTableModel : public QAbstractTableModel {
  private:
   QStringList headers_;
   TextTable rows_;
-  QColor cellBackground_;
 };

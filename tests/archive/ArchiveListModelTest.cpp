@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QBrush>
+#include <QSignalSpy>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,25 @@ TEST_F(ArchiveListModelTest, KeysOfAnOlderFillAreDroppedAndMissingPersonsShowEmp
   ASSERT_EQ(model.rowCount(), 2);
   EXPECT_EQ(Names(), (std::vector<std::string>{"p2", ""}));
   EXPECT_EQ(model.index(1, 0).data().toString(), "999");
+}
+
+TEST_F(ArchiveListModelTest, CellsTakeTheBackgroundOnceOneIsSet) {
+  const uint64_t fill = model.Reset({}, false, false);
+  model.AppendKeys(fill, std::vector<int64_t>{1, 2}, true);
+  EXPECT_FALSE(model.index(0, 1).data(Qt::BackgroundRole).isValid());
+
+  QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+  model.SetCellBackground(QColor(0x12, 0x34, 0x56));
+
+  ASSERT_EQ(changes.count(), 1);
+  EXPECT_EQ(changes[0][0].value<QModelIndex>(), model.index(0, 0));
+  EXPECT_EQ(changes[0][1].value<QModelIndex>(), model.index(1, 1));
+  for (int row = 0; row < 2; ++row) {
+    for (int column = 0; column < 2; ++column) {
+      EXPECT_EQ(model.index(row, column).data(Qt::BackgroundRole).value<QBrush>().color(),
+                QColor(0x12, 0x34, 0x56));
+    }
+  }
 }
 
 }  // namespace

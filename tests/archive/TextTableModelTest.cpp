@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QBrush>
 #include <QSignalSpy>
 
 #include "archive/TextTableModel.h"
@@ -47,25 +46,6 @@ TEST(TextTableModelTest, ARefillIsOneResetThatReleasesTheOldRowsBeforeReading) {
   model.Refill([] { return TextTable{}; });
   EXPECT_EQ(model.rowCount(), 0);
   EXPECT_EQ(model.columnCount(), 2);
-}
-
-TEST(TextTableModelTest, CellsTakeTheBackgroundOnceOneIsSet) {
-  TextTableModel model({"a", "b"});
-  model.Refill([] { return Table(2, {"1", "x", "2", "y"}); });
-  EXPECT_FALSE(model.index(0, 1).data(Qt::BackgroundRole).isValid());
-
-  QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
-  model.SetCellBackground(QColor(0x12, 0x34, 0x56));
-
-  ASSERT_EQ(changes.count(), 1);
-  EXPECT_EQ(changes[0][0].value<QModelIndex>(), model.index(0, 0));
-  EXPECT_EQ(changes[0][1].value<QModelIndex>(), model.index(1, 1));
-  for (int row = 0; row < 2; ++row) {
-    for (int column = 0; column < 2; ++column) {
-      EXPECT_EQ(model.index(row, column).data(Qt::BackgroundRole).value<QBrush>().color(),
-                QColor(0x12, 0x34, 0x56));
-    }
-  }
 }
 
 }  // namespace
