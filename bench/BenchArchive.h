@@ -30,9 +30,9 @@ namespace {
 // Any message box means the run went wrong; a real one would wait for a click forever.
 class NoDialogs : public Dialogs {
  public:
-  BoxAnswer ShowMessageBox(const QString& text, BoxStyle) override { Fail(text); }
-  QString ShowOpenFileDialog(const QString&) override { Fail("open-file dialog"); }
-  QString BrowseForFolder(const QString&) override { Fail("folder browser"); }
+  BoxAnswer ShowMessageBox(QWidget&, const QString& text, BoxStyle) override { Fail(text); }
+  QString ShowOpenFileDialog(QWidget&, const QString&) override { Fail("open-file dialog"); }
+  QString BrowseForFolder(QWidget&, const QString&) override { Fail("folder browser"); }
 
  private:
   [[noreturn]] static void Fail(const QString& what) {

@@ -82,7 +82,7 @@ void AccountsWindow::ShowSelectedAccount() {
 void AccountsWindow::ChangeAccountPassword() {
   const QString password = ui_->编辑框2->text();
   if (password.isEmpty()) {
-    Dialogs::Current().ShowMessageBox(QStringLiteral("密码不能为空"), BoxStyle::ErrorIcon);
+    WindowDialogs(*this).ShowMessageBox(QStringLiteral("密码不能为空"), BoxStyle::ErrorIcon);
     return;
   }
   if (!selectedAccount_) return;
@@ -97,7 +97,7 @@ void AccountsWindow::ChangeAccountPassword() {
 
 void AccountsWindow::DeleteSelectedAccount() {
   if (!selectedAccount_) return;
-  if (Dialogs::Current().ShowMessageBox(QStringLiteral("真的要删除吗？"),
+  if (WindowDialogs(*this).ShowMessageBox(QStringLiteral("真的要删除吗？"),
                                         BoxStyle::QuestionIcon | BoxStyle::YesNo) !=
       BoxAnswer::Yes) {
     return;

@@ -67,7 +67,7 @@ void LoginWindow::StartLoginWindow() {
   if (store_.IsOpen()) {
     FillRememberedAccount();
   } else {
-    Dialogs::Current().ShowMessageBox(
+    WindowDialogs(*this).ShowMessageBox(
         QStringLiteral("连接失败，请确认数据库文件是否存在，错误代码01"), BoxStyle::ErrorIcon);
     QMetaObject::invokeMethod(this, &LoginWindow::accountStoreUnavailable, Qt::QueuedConnection);
   }
@@ -109,7 +109,7 @@ void LoginWindow::CheckLogin() {
   const std::string account = AccountText();
   const std::string password = ui_->passwordBox->text().toStdString();
   if (account.empty() || password.empty()) {
-    Dialogs::Current().ShowMessageBox(QStringLiteral("用户名或密码不能为空，错误代码02"),
+    WindowDialogs(*this).ShowMessageBox(QStringLiteral("用户名或密码不能为空，错误代码02"),
                                       BoxStyle::ErrorIcon);
     return;
   }
@@ -118,7 +118,7 @@ void LoginWindow::CheckLogin() {
     case AccountStore::SignInResult::NoRecords:
       return;
     case AccountStore::SignInResult::NoMatch:
-      Dialogs::Current().ShowMessageBox(QStringLiteral("用户名或密码错误，错误代码03"),
+      WindowDialogs(*this).ShowMessageBox(QStringLiteral("用户名或密码错误，错误代码03"),
                                         BoxStyle::InformationIcon);
       return;
     case AccountStore::SignInResult::SignedIn:

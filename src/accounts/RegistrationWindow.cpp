@@ -23,7 +23,7 @@ RegistrationWindow::RegistrationWindow(Session& session, AccountStore& store, QW
 RegistrationWindow::~RegistrationWindow() = default;
 
 void RegistrationWindow::RegisterAccount() {
-  Dialogs& dialogs = Dialogs::Current();
+  const WindowDialogs dialogs(*this);
   const QString account = ui_->编辑框1->text();
   const QString password = ui_->编辑框2->text();
   if (account.isEmpty() || password.isEmpty() || ui_->编辑框3->text().isEmpty()) {

@@ -137,7 +137,7 @@ void DepartmentsWindow::SubmitDepartmentChange() {
 }
 
 void DepartmentsWindow::AddDepartment() {
-  Dialogs& dialogs = Dialogs::Current();
+  const WindowDialogs dialogs(*this);
   if (!database_.InsertDepartment(ui_->编辑框1->text().toStdString())) {
     dialogs.ShowMessageBox(QStringLiteral("新建失败，错误代码23"), BoxStyle::ErrorIcon);
     return;
@@ -151,7 +151,7 @@ void DepartmentsWindow::AddDepartment() {
 }
 
 void DepartmentsWindow::RenameDepartment(const ListedDepartment& department) {
-  Dialogs& dialogs = Dialogs::Current();
+  const WindowDialogs dialogs(*this);
   // Without a current row there is nothing to rename: no statement runs. The row is renamed
   // only while it still carries the name listed.
   const std::optional<int64_t> id = ParseRecordId(department.id);
@@ -167,7 +167,7 @@ void DepartmentsWindow::RenameDepartment(const ListedDepartment& department) {
 }
 
 void DepartmentsWindow::DeleteDepartment(const ListedDepartment& department) {
-  Dialogs& dialogs = Dialogs::Current();
+  const WindowDialogs dialogs(*this);
   const std::optional<int64_t> id = ParseRecordId(department.id);
   if (!id) {
     dialogs.ShowMessageBox(QStringLiteral("清除失败，错误代码25"), BoxStyle::ErrorIcon);

@@ -108,7 +108,7 @@ void EditRecordWindow::PickEditIdBackPhoto() {
 }
 
 void EditRecordWindow::SaveRecordEdit() {
-  Dialogs& dialogs = Dialogs::Current();
+  const WindowDialogs dialogs(*this);
   PersonnelDatabase& database = database_;
   PersonnelRecord edited;
   ReadFormFields(*this, kEditRecordFields, edited);

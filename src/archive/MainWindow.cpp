@@ -201,7 +201,7 @@ void MainWindow::DispatchSideMenuItem(int group, int item) {
 void MainWindow::InitMainWindow() {
   // The program opened the database for this window just before creating it.
   if (!database_.IsOpen()) {
-    Dialogs::Current().ShowMessageBox("连接失败,数据库文件不存在，错误代码04", BoxStyle::ErrorIcon);
+    WindowDialogs(*this).ShowMessageBox("连接失败,数据库文件不存在，错误代码04", BoxStyle::ErrorIcon);
     return;
   }
   startedOverDatabase_ = true;
@@ -313,7 +313,7 @@ void MainWindow::StoreSelectedPersonId() {
 }
 
 void MainWindow::ClearOperationLog() {
-  Dialogs& dialogs = Dialogs::Current();
+  const WindowDialogs dialogs(*this);
   if (dialogs.ShowMessageBox("确认清空操作记录？", BoxStyle::QuestionIcon | BoxStyle::YesNo) !=
       BoxAnswer::Yes) {
     return;

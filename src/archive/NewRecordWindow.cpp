@@ -98,7 +98,7 @@ void NewRecordWindow::ResetNewRecordForm() {
 }
 
 void NewRecordWindow::SaveNewRecord() {
-  Dialogs& dialogs = Dialogs::Current();
+  const WindowDialogs dialogs(*this);
   // Checked before anything is copied, so a refused save leaves no file in Image/.
   if (TextByteLength(ui_->身份证标签->text().toStdString()) < kMinimumIdNumberBytes) {
     dialogs.ShowMessageBox(QStringLiteral("身份证长度不正确"), BoxStyle::ErrorIcon);

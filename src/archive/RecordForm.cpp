@@ -82,7 +82,7 @@ void ShowPhotoPreview(QLabel& preview, const QString& path) {
 }
 
 void PickPhoto(QLineEdit& pathBox, QLabel& preview, const QString& filter) {
-  const QString chosen = Dialogs::Current().ShowOpenFileDialog(filter);
+  const QString chosen = WindowDialogs(pathBox).ShowOpenFileDialog(filter);
   if (chosen.isEmpty()) return;
   pathBox.setText(chosen);
   ShowPhotoPreview(preview, pathBox.text());

@@ -69,7 +69,7 @@ std::optional<RecordRecycling::RecycleSource> RecordRecycling::RecycleSourceFrom
 }
 
 void RecordRecycling::RecycleSelectedRecord(Source from) {
-  Dialogs& dialogs = Dialogs::Current();
+  const WindowDialogs dialogs(personList_);
   const std::optional<RecycleSource> source =
       from == Source::PersonList ? RecycleSourceFromList() : RecycleSourceFromCard();
   // Nothing to act on: the operator is not asked about a person who is not there.
@@ -100,7 +100,7 @@ void RecordRecycling::RecycleSelectedRecord(Source from) {
 }
 
 void RecordRecycling::ClearPersonnelArchive() {
-  Dialogs& dialogs = Dialogs::Current();
+  const WindowDialogs dialogs(personList_);
   if (dialogs.ShowMessageBox("清空后不可恢复？", BoxStyle::QuestionIcon | BoxStyle::YesNo) !=
       BoxAnswer::Yes) {
     return;

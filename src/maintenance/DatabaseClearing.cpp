@@ -2,8 +2,8 @@
 
 #include "platform/Dialogs.h"
 
-bool ClearDatabase(PersonnelDatabase& database) {
-  Dialogs& dialogs = Dialogs::Current();
+bool ClearDatabase(PersonnelDatabase& database, QWidget& owner) {
+  const WindowDialogs dialogs(owner);
   if (dialogs.ShowMessageBox(QStringLiteral("格式化后数据不可恢复，请确认是否进行此操作"),
                              BoxStyle::WarningIcon | BoxStyle::YesNo) != BoxAnswer::Yes) {
     return false;

@@ -67,7 +67,7 @@ void DatabaseSettingsWindow::RunRebuildStep(RebuildGroup& group) {
 }
 
 void DatabaseSettingsWindow::RebuildGroupFile(const RebuildGroup& group) {
-  Dialogs& dialogs = Dialogs::Current();
+  const WindowDialogs dialogs(*this);
   const std::filesystem::path& folder = session_.programFolder;
   const std::filesystem::path target = RebuildTargetPath(folder, group.target);
   if (group.target == RebuildTarget::AccountStore && FileExists(target)) {

@@ -54,7 +54,7 @@ void ExportProgressWindow::FinishExport() {
   timer_->stop();
   ui_->标签1->setText(QStringLiteral("处理完毕"));
 
-  Dialogs& dialogs = Dialogs::Current();
+  const WindowDialogs dialogs(*this);
   if (exportFolder_.empty()) {
     dialogs.ShowMessageBox(QStringLiteral("您没有设置默认导出路径，请在系统设置—其他设置中设置"),
                            BoxStyle::Plain);

@@ -20,7 +20,7 @@ void OtherSettingsWindow::InitOtherSettingsWindow() {
 }
 
 void OtherSettingsWindow::SaveExportPath() {
-  Dialogs& dialogs = Dialogs::Current();
+  const WindowDialogs dialogs(*this);
   if (ExportSettingsFile::WriteExportFolder(session_.programFolder,
                                             ui_->编辑框1->text().toStdString())) {
     dialogs.ShowMessageBox(QStringLiteral("保存成功"), BoxStyle::InformationIcon);

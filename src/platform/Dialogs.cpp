@@ -1,9 +1,9 @@
 #include "platform/Dialogs.h"
 
-#include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStringList>
+#include <QWidget>
 
 namespace {
 
@@ -24,6 +24,14 @@ QMessageBox::Icon QtIconOf(BoxStyle style) {
   }
 }
 
+// Gives the activation back to the owner's window once its box or dialog has gone, also
+// where no window manager does it.
+void ReturnTo(QWidget& window) {
+  if (!window.isVisible()) return;
+  window.raise();
+  window.activateWindow();
+}
+
 }  // namespace
 
 Dialogs& Dialogs::Current() {
@@ -33,24 +41,30 @@ Dialogs& Dialogs::Current() {
 
 void Dialogs::Install(Dialogs* dialogs) { installedDialogs = dialogs; }
 
-BoxAnswer QtDialogs::ShowMessageBox(const QString& text, BoxStyle style) {
+BoxAnswer QtDialogs::ShowMessageBox(QWidget& owner, const QString& text, BoxStyle style) {
   const bool yesNo = HasButtons(style, BoxStyle::YesNo);
   QMessageBox box(QtIconOf(style), QStringLiteral("Quillary"), text,
-                  yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
-                  QApplication::activeWindow());
+                  yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, &owner);
   const int pressed = box.exec();
+  ReturnTo(owner);
   if (!yesNo) return BoxAnswer::Ok;
   return pressed == QMessageBox::Yes ? BoxAnswer::Yes : BoxAnswer::No;
 }
 
-QString QtDialogs::ShowOpenFileDialog(const QString& filter) {
-  return QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), QString(),
-                                      ToQtNameFilter(filter));
+QString QtDialogs::ShowOpenFileDialog(QWidget& owner, const QString& filter) {
+  const QString chosen =
+      QFileDialog::getOpenFileName(&owner, QString(), QString(), ToQtNameFilter(filter));
+  ReturnTo(owner);
+  return chosen;
 }
 
-QString QtDialogs::BrowseForFolder(const QString& title) {
-  return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title);
+QString QtDialogs::BrowseForFolder(QWidget& owner, const QString& title) {
+  const QString chosen = QFileDialog::getExistingDirectory(&owner, title);
+  ReturnTo(owner);
+  return chosen;
 }
+
+WindowDialogs::WindowDialogs(const QWidget& owner) : window_(*owner.window()) {}
 
 QString ToQtNameFilter(const QString& filter) {
   const QStringList parts = filter.split(u'|', Qt::SkipEmptyParts);

@@ -18,8 +18,8 @@ namespace {
 
 void OpenExportProgressWindow(MainWindow& main, ProgramStores& stores) {
   if (!main.ShowsFullRecordPage()) {
-    Dialogs::Current().ShowMessageBox(QStringLiteral("请在完整模式中选择相关项目，然后导出"),
-                                      BoxStyle::InformationIcon);
+    WindowDialogs(main).ShowMessageBox(QStringLiteral("请在完整模式中选择相关项目，然后导出"),
+                                       BoxStyle::InformationIcon);
     return;
   }
   ExportProgressWindow window(stores.session, main.Card(), &main);
@@ -28,8 +28,9 @@ void OpenExportProgressWindow(MainWindow& main, ProgramStores& stores) {
 
 void ConnectPhotoExportButtons(MainWindow& main, ProgramStores& stores) {
   RecordCard& card = main.Card();
-  QObject::connect(&card, &RecordCard::photoExportFolderRequested, &main,
-                   [&stores, &card] { ChoosePictureExportFolder(stores.session, card); });
+  QObject::connect(&card, &RecordCard::photoExportFolderRequested, &main, [&stores, &card, &main] {
+    ChoosePictureExportFolder(stores.session, card, main);
+  });
   QObject::connect(&card, &RecordCard::photoExportRequested, &main, [&stores, &card] {
     ShownPhotoFiles photos;
     for (CardPhoto place : {CardPhoto::Head, CardPhoto::IdFront, CardPhoto::IdBack}) {
@@ -59,7 +60,7 @@ void ConnectMaintenanceCommands(MainWindow& main, ProgramStores& stores) {
   main.SetCommandHandler(MainCommand::OpenDatabaseSettingsWindow,
                          [&main, &stores] { OpenDatabaseSettingsWindow(stores, &main); });
   main.SetCommandHandler(MainCommand::ClearDatabase, [&main, &stores] {
-    if (ClearDatabase(stores.database)) emit stores.databaseReplaced();
+    if (ClearDatabase(stores.database, main)) emit stores.databaseReplaced();
   });
   main.SetCommandHandler(MainCommand::OpenExportProgressWindow,
                          [&main, &stores] { OpenExportProgressWindow(main, stores); });

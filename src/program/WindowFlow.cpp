@@ -74,7 +74,8 @@ void WindowFlow::OpenMainWindow() {
 
 void WindowFlow::SwitchUser() {
   if (stores_.session.firstLogin == "1") {
-    if (Dialogs::Current().ShowMessageBox(
+    if (main_ &&
+        WindowDialogs(*main_).ShowMessageBox(
             QStringLiteral("该账号为第一次登录，需要手动重新运行系统才可以切换,是否切换？"),
             BoxStyle::QuestionIcon | BoxStyle::YesNo) == BoxAnswer::Yes) {
       ExitProgram(0);

@@ -13,7 +13,7 @@
 // The boxes as they stand, with the shown bin row's photo paths; the bin row goes and the
 // restore is logged with it, or nothing is written.
 void RecycleBinWindow::RestoreRecycledRecord() {
-  Dialogs& dialogs = Dialogs::Current();
+  const WindowDialogs dialogs(*this);
   const QString name = ui_->人事名_编辑框->text();
   bool restored = false;
   if (shownRecord_) {
@@ -37,7 +37,7 @@ void RecycleBinWindow::RestoreRecycledRecord() {
 // Deletes the list's current row and logs that row's own name, only while the stored row
 // still holds what the row shows.
 void RecycleBinWindow::PurgeRecycledRecord() {
-  Dialogs& dialogs = Dialogs::Current();
+  const WindowDialogs dialogs(*this);
   const QModelIndex current = ui_->recycleList->currentIndex();
   std::vector<std::string> listedRow;
   if (current.isValid()) {
@@ -63,7 +63,7 @@ void RecycleBinWindow::PurgeRecycledRecord() {
 }
 
 void RecycleBinWindow::EmptyRecycleBin() {
-  Dialogs& dialogs = Dialogs::Current();
+  const WindowDialogs dialogs(*this);
   if (dialogs.ShowMessageBox(QStringLiteral("确定清除回收站资料？"),
                              BoxStyle::QuestionIcon | BoxStyle::YesNo) != BoxAnswer::Yes) {
     return;

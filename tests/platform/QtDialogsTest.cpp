@@ -25,6 +25,12 @@ class QtDialogsTest : public ::testing::Test {
     }
   }
 
+  // The window the boxes belong to.
+  static QWidget& Owner() {
+    static QWidget owner;
+    return owner;
+  }
+
   // Runs `look` on the modal window that `open` shows, then closes that window.
   template <typename Window>
   static void LookAtModal(const std::function<void()>& open,
@@ -52,14 +58,15 @@ class QtDialogsTest : public ::testing::Test {
 
   static QStringList MessageBoxButtons(BoxStyle style) {
     QStringList texts;
-    LookAtModal<QMessageBox>([style] { QtDialogs().ShowMessageBox("是否继续录入？", style); },
-                             [&texts](QMessageBox& box) { texts = ButtonTexts(box); });
+    LookAtModal<QMessageBox>(
+        [style] { QtDialogs().ShowMessageBox(Owner(), "是否继续录入？", style); },
+        [&texts](QMessageBox& box) { texts = ButtonTexts(box); });
     return texts;
   }
 
   static QStringList FileDialogButtons() {
     QStringList texts;
-    LookAtModal<QFileDialog>([] { QtDialogs().ShowOpenFileDialog(QString()); },
+    LookAtModal<QFileDialog>([] { QtDialogs().ShowOpenFileDialog(Owner(), QString()); },
                              [&texts](QFileDialog& dialog) {
                                texts = ButtonTexts(*dialog.findChild<QDialogButtonBox*>());
                              });
@@ -96,7 +103,7 @@ TEST_F(QtDialogsTest, FileDialogOffersEachFilterOnce) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.filter.toStdString());
     QStringList offered;
-    LookAtModal<QFileDialog>([&c] { QtDialogs().ShowOpenFileDialog(c.filter); },
+    LookAtModal<QFileDialog>([&c] { QtDialogs().ShowOpenFileDialog(Owner(), c.filter); },
                              [&offered](QFileDialog& dialog) { offered = dialog.nameFilters(); });
     EXPECT_EQ(offered, c.offered);
   }

@@ -5,6 +5,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <QWidget>
 #include <functional>
 #include <ostream>
 
@@ -20,6 +21,12 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+
+// The window the boxes of these tests belong to.
+QWidget& AnOwner() {
+  static QWidget owner;
+  return owner;
+}
 
 // The real dialogs would wait for a click that never comes: stop before calling them.
 void AssertRealDialogsAreOutOfReach() {
@@ -48,25 +55,31 @@ QString AnswerText(BoxAnswer answer) { return QString::number(static_cast<int>(a
 
 INSTANTIATE_TEST_SUITE_P(
     EachKind, UnscriptedDialogsTest,
-    ::testing::Values(
-        UnscriptedCase{"YesNoBox",
-                       [] {
-                         return AnswerText(Dialogs::Current().ShowMessageBox(
-                             "是否继续录入？", BoxStyle::YesNo | BoxStyle::QuestionIcon));
-                       },
-                       AnswerText(BoxAnswer::No)},
-        UnscriptedCase{"OkBox",
-                       [] {
-                         return AnswerText(Dialogs::Current().ShowMessageBox(
-                             "是否继续录入？", BoxStyle::InformationIcon));
-                       },
-                       AnswerText(BoxAnswer::Ok)},
-        UnscriptedCase{"OpenFileDialog",
-                       [] { return Dialogs::Current().ShowOpenFileDialog("是否继续录入？|*.txt"); },
-                       QString()},
-        UnscriptedCase{"FolderBrowser",
-                       [] { return Dialogs::Current().BrowseForFolder("是否继续录入？"); },
-                       QString()}),
+    ::testing::Values(UnscriptedCase{"YesNoBox",
+                                     [] {
+                                       return AnswerText(Dialogs::Current().ShowMessageBox(
+                                           AnOwner(), "是否继续录入？",
+                                           BoxStyle::YesNo | BoxStyle::QuestionIcon));
+                                     },
+                                     AnswerText(BoxAnswer::No)},
+                      UnscriptedCase{"OkBox",
+                                     [] {
+                                       return AnswerText(Dialogs::Current().ShowMessageBox(
+                                           AnOwner(), "是否继续录入？", BoxStyle::InformationIcon));
+                                     },
+                                     AnswerText(BoxAnswer::Ok)},
+                      UnscriptedCase{"OpenFileDialog",
+                                     [] {
+                                       return Dialogs::Current().ShowOpenFileDialog(
+                                           AnOwner(), "是否继续录入？|*.txt");
+                                     },
+                                     QString()},
+                      UnscriptedCase{"FolderBrowser",
+                                     [] {
+                                       return Dialogs::Current().BrowseForFolder(AnOwner(),
+                                                                                 "是否继续录入？");
+                                     },
+                                     QString()}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // Scripted dialogs put back what was installed before them, not the real dialogs.
@@ -76,14 +89,16 @@ TEST(TestDefaultsTest, ScriptedDialogsLeaveTheFailingDefaultBehind) {
     {
       ScriptedDialogs inner;
       inner.ExpectBox(BoxAnswer::Yes);
-      EXPECT_EQ(Dialogs::Current().ShowMessageBox("内", BoxStyle::YesNo), BoxAnswer::Yes);
+      EXPECT_EQ(Dialogs::Current().ShowMessageBox(AnOwner(), "内", BoxStyle::YesNo),
+                BoxAnswer::Yes);
     }
     outer.ExpectBox(BoxAnswer::Yes);
-    EXPECT_EQ(Dialogs::Current().ShowMessageBox("外", BoxStyle::YesNo), BoxAnswer::Yes);
+    EXPECT_EQ(Dialogs::Current().ShowMessageBox(AnOwner(), "外", BoxStyle::YesNo), BoxAnswer::Yes);
     EXPECT_THAT(outer.Boxes(), ElementsAre(ScriptedDialogs::Box("外", BoxStyle::YesNo)));
   }
   ASSERT_NO_FATAL_FAILURE(AssertRealDialogsAreOutOfReach());
-  EXPECT_NONFATAL_FAILURE(Dialogs::Current().ShowMessageBox("之后", BoxStyle::Plain), "之后");
+  EXPECT_NONFATAL_FAILURE(Dialogs::Current().ShowMessageBox(AnOwner(), "之后", BoxStyle::Plain),
+                          "之后");
 }
 
 // An exit is recorded, ends no event loop, and fails the test unless the test takes it.

@@ -13,9 +13,10 @@ ScriptedDialogs::~ScriptedDialogs() {
   EXPECT_TRUE(folders_.empty()) << "a scripted folder browser was never shown";
 }
 
-BoxAnswer ScriptedDialogs::ShowMessageBox(const QString& text, BoxStyle style) {
+BoxAnswer ScriptedDialogs::ShowMessageBox(QWidget& owner, const QString& text, BoxStyle style) {
   const int flags = static_cast<int>(style);
   boxes_.push_back({text, flags});
+  boxOwners_.emplace_back(&owner);
   if (boxAnswers_.empty()) {
     ADD_FAILURE() << "unexpected message box: \"" << text.toStdString() << "\" flags " << flags;
     return BoxAnswer::No;
@@ -25,8 +26,9 @@ BoxAnswer ScriptedDialogs::ShowMessageBox(const QString& text, BoxStyle style) {
   return answer;
 }
 
-QString ScriptedDialogs::ShowOpenFileDialog(const QString& filter) {
+QString ScriptedDialogs::ShowOpenFileDialog(QWidget& owner, const QString& filter) {
   filters_.push_back(filter);
+  dialogOwners_.emplace_back(&owner);
   if (openFiles_.empty()) {
     ADD_FAILURE() << "unexpected open-file dialog";
     return {};
@@ -36,8 +38,9 @@ QString ScriptedDialogs::ShowOpenFileDialog(const QString& filter) {
   return file;
 }
 
-QString ScriptedDialogs::BrowseForFolder(const QString& title) {
+QString ScriptedDialogs::BrowseForFolder(QWidget& owner, const QString& title) {
   folderTitles_.push_back(title);
+  dialogOwners_.emplace_back(&owner);
   if (folders_.empty()) {
     ADD_FAILURE() << "unexpected folder browser";
     return {};

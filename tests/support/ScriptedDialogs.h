@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <deque>
 #include <functional>
 #include <utility>
@@ -34,13 +36,20 @@ class ScriptedDialogs : public Dialogs {
   void ExpectFolder(const QString& folder) { folders_.push_back(folder); }
 
   const std::vector<Box>& Boxes() const { return boxes_; }
+  // The window each box of Boxes() belonged to (null once that window is gone).
+  const std::vector<QPointer<QWidget>>& BoxOwners() const { return boxOwners_; }
+  // The window each open-file dialog and folder browser belonged to, in order.
+  const std::vector<QPointer<QWidget>>& DialogOwners() const { return dialogOwners_; }
   const std::vector<QString>& OpenFileFilters() const { return filters_; }
   const std::vector<QString>& FolderBrowserTitles() const { return folderTitles_; }
-  void ClearBoxes() { boxes_.clear(); }
+  void ClearBoxes() {
+    boxes_.clear();
+    boxOwners_.clear();
+  }
 
-  BoxAnswer ShowMessageBox(const QString& text, BoxStyle style) override;
-  QString ShowOpenFileDialog(const QString& filter) override;
-  QString BrowseForFolder(const QString& title) override;
+  BoxAnswer ShowMessageBox(QWidget& owner, const QString& text, BoxStyle style) override;
+  QString ShowOpenFileDialog(QWidget& owner, const QString& filter) override;
+  QString BrowseForFolder(QWidget& owner, const QString& title) override;
 
  private:
   Dialogs* previous_;
@@ -48,6 +57,8 @@ class ScriptedDialogs : public Dialogs {
   std::deque<QString> openFiles_;
   std::deque<QString> folders_;
   std::vector<Box> boxes_;
+  std::vector<QPointer<QWidget>> boxOwners_;
+  std::vector<QPointer<QWidget>> dialogOwners_;
   std::vector<QString> filters_;
   std::vector<QString> folderTitles_;
 };
@@ -57,9 +68,9 @@ class WatchedDialogs : public ScriptedDialogs {
  public:
   std::function<void(const QString& text)> onBox;
 
-  BoxAnswer ShowMessageBox(const QString& text, BoxStyle style) override {
+  BoxAnswer ShowMessageBox(QWidget& owner, const QString& text, BoxStyle style) override {
     if (onBox) onBox(text);
-    return ScriptedDialogs::ShowMessageBox(text, style);
+    return ScriptedDialogs::ShowMessageBox(owner, text, style);
   }
 };
 

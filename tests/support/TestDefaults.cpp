@@ -11,19 +11,19 @@ std::vector<int>& RecordedExits() {
 
 }  // namespace
 
-BoxAnswer UnscriptedDialogs::ShowMessageBox(const QString& text, BoxStyle style) {
+BoxAnswer UnscriptedDialogs::ShowMessageBox(QWidget&, const QString& text, BoxStyle style) {
   ADD_FAILURE() << "message box shown that the test did not script: \"" << text.toStdString()
                 << "\" flags " << static_cast<int>(style);
   return HasButtons(style, BoxStyle::YesNo) ? BoxAnswer::No : BoxAnswer::Ok;
 }
 
-QString UnscriptedDialogs::ShowOpenFileDialog(const QString& filter) {
+QString UnscriptedDialogs::ShowOpenFileDialog(QWidget&, const QString& filter) {
   ADD_FAILURE() << "open-file dialog shown that the test did not script: filter \""
                 << filter.toStdString() << "\"";
   return {};
 }
 
-QString UnscriptedDialogs::BrowseForFolder(const QString& title) {
+QString UnscriptedDialogs::BrowseForFolder(QWidget&, const QString& title) {
   ADD_FAILURE() << "folder browser shown that the test did not script: \"" << title.toStdString()
                 << "\"";
   return {};

@@ -12,9 +12,9 @@
 // Fails the running test at each box or dialog, naming it, and answers as a cancel would.
 class UnscriptedDialogs : public Dialogs {
  public:
-  BoxAnswer ShowMessageBox(const QString& text, BoxStyle style) override;
-  QString ShowOpenFileDialog(const QString& filter) override;
-  QString BrowseForFolder(const QString& title) override;
+  BoxAnswer ShowMessageBox(QWidget& owner, const QString& text, BoxStyle style) override;
+  QString ShowOpenFileDialog(QWidget& owner, const QString& filter) override;
+  QString BrowseForFolder(QWidget& owner, const QString& title) override;
 
   static UnscriptedDialogs& Instance();
 };
