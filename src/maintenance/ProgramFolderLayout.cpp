@@ -1,6 +1,7 @@
 #include "maintenance/ProgramFolderLayout.h"
 
 #include <system_error>
+#include <utility>
 
 #include "app/SystemSettings.h"
 #include "maintenance/Rebuilds.h"
@@ -19,14 +20,27 @@ constexpr const char* kDefaultGuestLogin = "假";
 // It holds the database password: readable by its owner only from the start.
 constexpr fs::perms kOwnerOnly = fs::perms::owner_read | fs::perms::owner_write;
 
-bool WriteSystemSettings(const fs::path& file) {
-  return WriteStoreFile(file, "", kOwnerOnly) &&
-         WriteIniValue(file, "system", SystemSettings::kDatabasePassword,
-                       kDefaultDatabasePassword) &&
-         WriteIniValue(file, "system", SystemSettings::kAdminPassword, kDefaultAdminPassword) &&
-         WriteIniValue(file, "system", SystemSettings::kGuestLogin, kDefaultGuestLogin) &&
-         WriteIniValue(file, "system", SystemSettings::kNoticeServer, "") &&
-         WriteIniValue(file, "system", SystemSettings::kDepartmentPermissions, "");
+// An office may write its own date/system.ini before the first layout (its passwords,
+// its notice server): the keys it lacks get their defaults, the keys it has are kept, and
+// the file is made readable by its owner only before anything is added to it.
+bool CompleteSystemSettings(const fs::path& file) {
+  if (!FileExists(file) && !WriteStoreFile(file, "", kOwnerOnly)) return false;
+  std::error_code error;
+  fs::permissions(file, kOwnerOnly, fs::perm_options::replace, error);
+  if (error) return false;
+  const std::pair<const char*, const char*> defaults[] = {
+      {SystemSettings::kDatabasePassword, kDefaultDatabasePassword},
+      {SystemSettings::kAdminPassword, kDefaultAdminPassword},
+      {SystemSettings::kGuestLogin, kDefaultGuestLogin},
+      {SystemSettings::kNoticeServer, ""},
+      {SystemSettings::kDepartmentPermissions, ""},
+  };
+  for (const auto& [key, value] : defaults) {
+    if (!HasIniKey(file, "system", key) && !WriteIniValue(file, "system", key, value)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -42,7 +56,7 @@ bool LayOutProgramFolder(const fs::path& folder, std::string& error) {
   }
 
   const auto systemIni = SystemSettings::PathIn(folder);
-  if (!FileExists(systemIni) && !WriteSystemSettings(systemIni)) {
+  if (!CompleteSystemSettings(systemIni)) {
     error = "cannot write " + systemIni.string();
     return false;
   }

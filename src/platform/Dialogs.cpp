@@ -1,6 +1,9 @@
 #include "platform/Dialogs.h"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QStringList>
 #include <QWidget>
@@ -32,6 +35,66 @@ void ReturnTo(QWidget& window) {
   window.activateWindow();
 }
 
+const QLocale& ChineseLocale() {
+  static const QLocale locale(QLocale::Chinese, QLocale::China);
+  return locale;
+}
+
+// A size as Chinese file lists write it: bytes up to 1023, then KB, MB and so on (of 1024).
+QString ChineseFileSize(qint64 bytes) {
+  if (bytes < 1024) return QStringLiteral("%1 字节").arg(bytes);
+  constexpr const char* kUnits[] = {"KB", "MB", "GB", "TB", "PB"};
+  double amount = static_cast<double>(bytes) / 1024;
+  size_t unit = 0;
+  while (amount >= 1024 && unit + 1 < std::size(kUnits)) {
+    amount /= 1024;
+    ++unit;
+  }
+  return QStringLiteral("%1 %2").arg(ChineseLocale().toString(amount, 'f', 2),
+                                     QString::fromLatin1(kUnits[unit]));
+}
+
+// The size, type and date columns of a file dialog's list in Chinese. Qt writes sizes and
+// dates in the machine's locale (QLocale::system(), whatever the program sets) and calls a
+// folder "Folder": its Chinese catalogue has no text for that.
+class ChineseFileColumns : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (role != Qt::DisplayRole || !files || index.column() == 0) {
+      return QIdentityProxyModel::data(index, role);
+    }
+    const QModelIndex file = mapToSource(index);
+    switch (index.column()) {
+      case 1:
+        return files->isDir(file) ? QString() : ChineseFileSize(files->size(file));
+      case 2:
+        if (files->fileInfo(file).isRoot()) return QStringLiteral("驱动器");
+        // A file's type is its MIME type's comment, already in the default locale.
+        return files->isDir(file) ? QStringLiteral("文件夹")
+                                  : QIdentityProxyModel::data(index, role);
+      case 3:
+        return ChineseLocale().toString(files->lastModified(file), QLocale::ShortFormat);
+      default:
+        return QIdentityProxyModel::data(index, role);
+    }
+  }
+};
+
+// Qt's own dialog, not the desktop's: only that one speaks the program's language
+// whatever the machine's language is.
+void MakeChinese(QFileDialog& dialog) {
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setProxyModel(new ChineseFileColumns(&dialog));
+}
+
+QString ChosenPath(QFileDialog& dialog) {
+  if (dialog.exec() != QDialog::Accepted) return {};
+  return dialog.selectedFiles().value(0);
+}
+
 }  // namespace
 
 Dialogs& Dialogs::Current() {
@@ -52,14 +115,20 @@ BoxAnswer QtDialogs::ShowMessageBox(QWidget& owner, const QString& text, BoxStyl
 }
 
 QString QtDialogs::ShowOpenFileDialog(QWidget& owner, const QString& filter) {
-  const QString chosen =
-      QFileDialog::getOpenFileName(&owner, QString(), QString(), ToQtNameFilter(filter));
+  QFileDialog dialog(&owner, QString(), QString(), ToQtNameFilter(filter));
+  MakeChinese(dialog);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  const QString chosen = ChosenPath(dialog);
   ReturnTo(owner);
   return chosen;
 }
 
 QString QtDialogs::BrowseForFolder(QWidget& owner, const QString& title) {
-  const QString chosen = QFileDialog::getExistingDirectory(&owner, title);
+  QFileDialog dialog(&owner, title);
+  MakeChinese(dialog);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  const QString chosen = ChosenPath(dialog);
   ReturnTo(owner);
   return chosen;
 }

@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 
+#include <QStringDecoder>
 #include <QtGlobal>
 #include <cerrno>
 #include <optional>
@@ -16,9 +17,24 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
+bool IsUtf8(std::string_view bytes) {
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString text = decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  return !decoder.hasError();
+}
+
+// What a line says: its GBK reading, or, for a line that is not GBK but UTF-8 (typed in
+// an editor that saves UTF-8, "真" among them), the UTF-8 text. A line that is GBK is
+// always read as GBK, so no GBK file reads any differently.
+std::optional<std::string> LineText(std::string_view bytes) {
+  if (std::optional<std::string> text = FromGbk(bytes)) return text;
+  if (IsUtf8(bytes)) return std::string(bytes);
+  return std::nullopt;
+}
+
 // One line of the file as stored: its GBK bytes, its own line end (kept as found, so an
 // untouched line is written back byte for byte) and, when it is valid GBK, its meaning in
-// UTF-8. A line that is not valid GBK is neither header nor key.
+// UTF-8. A line that is neither GBK nor UTF-8 is neither header nor key.
 struct Line {
   std::string_view bytes;
   std::string_view end;
@@ -45,7 +61,7 @@ std::vector<Line> ParseLines(std::string_view content) {
     line.end = content.substr(lineLength, endLength);
     content.remove_prefix(lineLength + endLength);
 
-    if (const std::optional<std::string> text = FromGbk(line.bytes)) {
+    if (const std::optional<std::string> text = LineText(line.bytes)) {
       if (text->size() >= 2 && text->front() == '[' && text->back() == ']') {
         line.isHeader = true;
         line.section = text->substr(1, text->size() - 2);
@@ -111,6 +127,11 @@ std::string ReadIniValue(const fs::path& file, const std::string& section, const
   const Position position = Locate(lines, section, key);
   if (!position.keyLine) return {};
   return lines[*position.keyLine].value;
+}
+
+bool HasIniKey(const fs::path& file, const std::string& section, const std::string& key) {
+  const std::optional<std::string> content = ReadWholeFile(file);
+  return content && Locate(ParseLines(*content), section, key).keyLine.has_value();
 }
 
 bool WriteIniValue(const fs::path& file, const std::string& section, const std::string& key,

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QPalette>
+#include <QWidget>
 
 namespace {
 
@@ -23,4 +24,14 @@ void ApplyProgramLook() {
   palette.setColor(QPalette::Disabled, QPalette::Text, QColor(kDisabledBoxText));
   palette.setColor(QPalette::Disabled, QPalette::Base, QColor(kDisabledBoxGround));
   QApplication::setPalette(palette);
+}
+
+void ShowCaptionsReadablyWhileDisabled(QWidget& display) {
+  QPalette palette = display.palette();
+  for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText}) {
+    palette.setColor(QPalette::Disabled, role, QColor(kDisabledBoxText));
+  }
+  display.setPalette(palette);
+  // The skin's style sheet sets disabled captions below such a group alike.
+  display.setProperty("displayOnly", true);
 }

@@ -81,4 +81,28 @@ TEST_F(AppSettingsFileTest, GuestLoginNeedsTheExactTextTrue) {
   }
 }
 
+// date/system.ini edited by an editor that saves UTF-8: "真" still lets a guest in, and
+// only "真" does.
+TEST_F(AppSettingsFileTest, GuestLoginReadsTrueSavedAsUtf8) {
+  const struct {
+    const char* stored;  // the bytes after "GuestLogin="
+    bool allowed;
+  } cases[] = {
+      {"\xD5\xE6", true},                   // GBK 真
+      {"\xE7\x9C\x9F", true},               // UTF-8 真
+      {"\xBC\xD9", false},                  // GBK 假
+      {"\xE5\x81\x87", false},              // UTF-8 假
+      {"\xE7\x9C\x9F ", false},             // UTF-8 真 and a blank
+      {"\xE7\x9C\x9F\xE7\x9C\x9F", false},  // UTF-8 真真, GBK bytes as well
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(
+        WriteWholeFileAtomically(SystemSettings::PathIn(folder_),
+                                 std::string("[system]\r\nGuestLogin=") + c.stored + "\r\n"));
+    EXPECT_EQ(SystemSettings::GuestLoginAllowed(folder_), c.allowed)
+        << QByteArray(c.stored).toHex().toStdString();
+  }
+}
+
 }  // namespace

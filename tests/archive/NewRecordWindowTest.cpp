@@ -6,11 +6,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "support/Captions.h"
 #include "support/OperatorActions.h"
 #include "support/QtPrinting.h"
+#include "support/RealFileDialogs.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempProgramFolder.h"
 #include "support/WidgetDriving.h"
@@ -121,7 +124,9 @@ class NewRecordWindowTest : public ::testing::Test {
     return (folder / "Image" / name).string();
   }
 
-  QAbstractItemModel& MainList(const char* name) { return *Control<QAbstractItemView>(main, name).model(); }
+  QAbstractItemModel& MainList(const char* name) {
+    return *Control<QAbstractItemView>(main, name).model();
+  }
 
   // Opens the form as the operator does, from the main window's menu, and runs `drive`
   // while it is open; a form still open afterwards is closed.
@@ -553,5 +558,33 @@ TEST_F(NewRecordWindowTest, ALongPasteIsCutToWhatTheBoxsColumnHoldsAndTheFormSav
   ASSERT_EQ(persons.size(), 1u);
   for (const Case& item : cases) {
     EXPECT_EQ(persons[0][item.column], item.unit.repeated(item.limit).toStdString()) << item.box;
+  }
+}
+
+// "导入" opens the real open-file dialog, which speaks Chinese whatever the machine's
+// language: its captions and buttons, and the size, type and date of every entry.
+TEST_F(NewRecordWindowTest, PictureDialogShowsAFolderInChinese) {
+  const fs::path browsed = folder / "pictures";
+  MakeBrowsedFolder(browsed);
+  const RealFileDialogs real;
+  FileDialogTexts texts;
+  OnNewRecordWindow([&](NewRecordWindow& window) {
+    ReadNextFileDialog(browsed, texts);
+    Click(window, kHead.button);
+    EXPECT_EQ(TextOf(window, kHead.pathBox), "") << "cancelled: no path";
+  });
+  ASSERT_TRUE(texts.seen);
+  EXPECT_EQ(texts.title, "打开");
+  EXPECT_EQ(texts.labels, (QStringList{"查找范围：", "文件名称(&N)：", "文件类型："}));
+  EXPECT_EQ(texts.buttons, (QStringList{"取消", "打开(&O)"}));
+  EXPECT_EQ(texts.columns, (QStringList{"名称", "体积", "类型", "修改日期"}));
+  EXPECT_EQ(texts.rows, (std::map<QString, QStringList>{
+                            {"旧照片", {"", "文件夹", "2023/3/5 14:07"}},
+                            {"名单.txt", {"16 字节", "纯文本文档", "2023/3/5 14:07"}},
+                            {"照片.jpg", {"2.93 KB", "JPEG 图像", "2023/3/5 14:07"}},
+                        }));
+  EXPECT_FALSE(texts.toolTips.isEmpty());
+  for (const QString& tip : texts.toolTips) {
+    EXPECT_FALSE(tip.contains(QRegularExpression("[A-Za-z]"))) << tip.toStdString();
   }
 }

@@ -3,6 +3,8 @@
 #include <QLabel>
 
 #include "maintenance/ProgramRunFixture.h"
+#include "support/QtPrinting.h"
+#include "support/RealFileDialogs.h"
 
 namespace {
 
@@ -189,3 +191,25 @@ TEST_F(PhotoExportTest, ThePathBoxTakesNoTypingAndTheExportGoesToTheFolderShown)
 }
 
 }  // namespace
+
+// "选择保存路径" opens the real folder browser, which speaks Chinese whatever the machine's
+// language: it lists folders only, with their type and date in Chinese.
+TEST_F(PhotoExportTest, FolderBrowserShowsAFolderInChinese) {
+  AddPersons({PersonWithPhotos("张三", Qt::red)});
+  MainWindow& main = StartAndSignIn();
+  ShowPerson(main, 0);
+  MakeBrowsedFolder(exports);
+  const RealFileDialogs real;
+  FileDialogTexts texts;
+  ReadNextFileDialog(exports, texts);
+  Click(ExportGroup(main), "按钮1");
+  ASSERT_TRUE(texts.seen);
+  EXPECT_EQ(texts.title, "路径选择");
+  EXPECT_EQ(texts.labels, (QStringList{"查找范围：", "目录：", "文件类型："}));
+  EXPECT_EQ(texts.buttons, (QStringList{"取消", "选择(&C)"}));
+  EXPECT_EQ(texts.columns, (QStringList{"名称", "体积", "类型", "修改日期"}));
+  EXPECT_EQ(texts.rows, (std::map<QString, QStringList>{
+                            {"旧照片", {"", "文件夹", "2023/3/5 14:07"}},
+                        }));
+  EXPECT_EQ(TextOf(ExportGroup(main), "编辑框16"), "") << "cancelled: no folder";
+}

@@ -3,10 +3,15 @@
 #include <QGroupBox>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
 
 #include "maintenance/ColourSettingsWindow.h"
 #include "maintenance/GeneralSettingsWindow.h"
 #include "maintenance/ProgramRunFixture.h"
+#include "platform/Skin.h"
+#include "support/DrawnColours.h"
 
 namespace {
 
@@ -151,6 +156,59 @@ TEST_F(SettingsWindowsTest, GeneralSettingsLeavesTheMainWindowUsableAndStoresNot
     EXPECT_FALSE(check->isChecked()) << check->objectName().toStdString();
   }
   EXPECT_EQ(TextOf(*again, "编辑框1"), "");
+}
+
+// Where a caption's text is drawn: clear of a check box's mark, a button's frame and a
+// group's frame, whose lines would otherwise count as the text.
+QRect CaptionArea(QWidget& caption) {
+  QStyle& style = *caption.style();
+  if (auto* group = qobject_cast<QGroupBox*>(&caption)) {
+    QStyleOptionGroupBox option;
+    option.initFrom(group);
+    option.text = group->title();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    option.textAlignment = group->alignment();
+    return style.subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
+  }
+  if (auto* button = qobject_cast<QAbstractButton*>(&caption)) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    const bool check = qobject_cast<QCheckBox*>(button) != nullptr;
+    return style
+        .subElementRect(check ? QStyle::SE_CheckBoxContents : QStyle::SE_PushButtonContents,
+                        &option, button)
+        .adjusted(0, 2, 0, -2);
+  }
+  return caption.rect();
+}
+
+// The group only shows the settings in use: its captions, the title included, read as
+// clearly as the disabled boxes do, with the skin on and off.
+TEST_F(SettingsWindowsTest, ColourSettingsCaptionsReadWithTheSkinOnAndOff) {
+  MainWindow& main = StartAndSignIn();
+  for (const bool skin : {false, true}) {
+    SCOPED_TRACE(skin ? "skin on" : "skin off");
+    // The laid-out folder signs in with the skin on.
+    skin ? ApplySkin() : qApp->setStyleSheet(QString());
+    const bool opened = WithModalWindow<ColourSettingsWindow>(
+        [&] { ChooseMenuItem(main, "colourSettingsAction"); },
+        [](ColourSettingsWindow& window) {
+          ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+          for (const char* caption : {"分组框1", "标签1", "标签3", "标签4", "选择框1", "选择框2",
+                                      "按钮1", "按钮3", "按钮4"}) {
+            SCOPED_TRACE(caption);
+            QWidget& control = Control<QWidget>(window, caption);
+            ASSERT_FALSE(control.isEnabled());
+            const DrawnBoxColours drawn = DrawnCaptionColours(control, CaptionArea(control));
+            EXPECT_GE(ContrastRatio(drawn.text, drawn.background), 4.5)
+                << drawn.text.name().toStdString() << " on "
+                << drawn.background.name().toStdString();
+          }
+        });
+    EXPECT_TRUE(opened);
+  }
+  qApp->setStyleSheet(QString());
 }
 
 }  // namespace

@@ -196,6 +196,60 @@ TEST(ProgramFolderLayoutTest, KeepsExistingDataAndUsesTheConfiguredPasswords) {
   EXPECT_EQ(*ReadWholeFile(folder / "Date.mdb"), databaseBefore);
 }
 
+// date/system.ini written by hand before the first layout keeps every key it has; the keys
+// it lacks get their defaults, and it becomes readable by its owner only.
+TEST(ProgramFolderLayoutTest, HandWrittenSystemSettingsAreKeptAndCompleted) {
+  const struct {
+    const char* name;
+    std::string written;
+    const char* databasePassword;
+    const char* adminPassword;
+    const char* guestLogin;
+  } cases[] = {
+      {"admin password only", "[system]\r\nAdminPassword=s3cret\r\n", "pastek", "s3cret", "假"},
+      {"database password only, LF", "[system]\nDatabasePassword=secret\n", "secret", "715", "假"},
+      {"every key",
+       *ToGbk("[system]\r\nDatabasePassword=a\r\nAdminPassword=b\r\nGuestLogin=真\r\n"
+              "NoticeServer=\r\nDepartmentPermissions=\r\n"),
+       "a", "b", "真"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    const std::filesystem::path folder = dir.path().toStdString();
+    const auto systemIni = folder / "date/system.ini";
+    std::filesystem::create_directory(folder / "date");
+    const mode_t previous = ::umask(022);
+    const bool written = WriteWholeFileAtomically(systemIni, c.written);
+    ::umask(previous);
+    ASSERT_TRUE(written);
+
+    std::string error;
+    ASSERT_TRUE(LayOutProgramFolder(folder, error)) << error;
+    const std::string laidOut = *ReadWholeFile(systemIni);
+    EXPECT_EQ(laidOut.substr(0, c.written.size()), c.written) << "what was written stays";
+    EXPECT_EQ(ReadIniValue(systemIni, "system", "DatabasePassword"), c.databasePassword);
+    EXPECT_EQ(ReadIniValue(systemIni, "system", "AdminPassword"), c.adminPassword);
+    EXPECT_EQ(ReadIniValue(systemIni, "system", "GuestLogin"), c.guestLogin);
+    for (const char* key : {"NoticeServer", "DepartmentPermissions"}) {
+      EXPECT_TRUE(HasIniKey(systemIni, "system", key)) << key;
+      EXPECT_EQ(ReadIniValue(systemIni, "system", key), "") << key;
+    }
+    EXPECT_EQ(std::filesystem::status(systemIni).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+    PersonnelDatabase db;
+    EXPECT_TRUE(db.Open(folder / "Date.mdb", c.databasePassword));
+    AccountStore store;
+    ASSERT_TRUE(store.Open(folder / "zh.edb"));
+    EXPECT_EQ(store.CheckSignIn("admin", c.adminPassword), AccountStore::SignInResult::SignedIn);
+
+    // A second layout changes nothing more.
+    ASSERT_TRUE(LayOutProgramFolder(folder, error)) << error;
+    EXPECT_EQ(*ReadWholeFile(systemIni), laidOut);
+  }
+}
+
 // Rebuilds of the database killed midway (here by the file-size limit, at several points of
 // the build) leave their temporary files; the next rebuild removes them all.
 TEST(RebuildsTest, TemporaryFilesOfKilledDatabaseRebuildsAreRemovedByTheNextRebuild) {

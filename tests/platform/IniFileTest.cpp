@@ -230,6 +230,38 @@ TEST_F(IniFileTest, LineThatIsNotGbkIsSkippedAndKeptByteForByte) {
                            "\r\nExport file path=/x\r\n");
 }
 
+// A value saved by an editor that writes UTF-8 reads as what it says where its bytes are
+// not GBK; bytes that are GBK read as GBK, whatever else they could be.
+TEST_F(IniFileTest, LineThatIsNotGbkButUtf8ReadsAsUtf8) {
+  const struct {
+    const char* name;
+    std::string stored;  // the bytes after "GuestLogin="
+    std::string read;
+  } cases[] = {
+      {"GBK 真", kTrueGbk, "真"},
+      {"UTF-8 真", "\xE7\x9C\x9F", "真"},
+      {"UTF-8 假", "\xE5\x81\x87", "假"},
+      {"UTF-8 真 and a blank", "\xE7\x9C\x9F ", "真 "},
+      // Also UTF-8 (é), but GBK first: 茅.
+      {"GBK 茅", "\xC3\xA9", "茅"},
+      // UTF-8 张三, whose bytes are GBK too: read as those GBK characters.
+      {"UTF-8 张三", "\xE5\xBC\xA0\xE4\xB8\x89", "寮犱笁"},
+      {"neither", "\xE7\x9C\x9F\xFF", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteRaw("[system]\r\nGuestLogin=" + c.stored + "\r\nNoticeServer=x\r\n");
+    EXPECT_EQ(ReadIniValue(file_, "system", "GuestLogin"), c.read);
+    EXPECT_EQ(ReadIniValue(file_, "system", "NoticeServer"), "x");
+  }
+
+  // Written, the key's UTF-8 line is replaced by its GBK line; no other byte changes.
+  WriteRaw("[system]\r\nGuestLogin=\xE7\x9C\x9F\r\nAdminPassword=\xE5\xAF\x86\r\n");
+  ASSERT_TRUE(WriteIniValue(file_, "system", "GuestLogin", "假"));
+  EXPECT_EQ(ReadRaw(),
+            "[system]\r\nGuestLogin=" + kFalseGbk + "\r\nAdminPassword=\xE5\xAF\x86\r\n");
+}
+
 TEST_F(IniFileTest, FileThatIsNotARegularFileIsRefusedAtOnce) {
   ASSERT_EQ(::mkfifo(file_.c_str(), 0600), 0);
   // Neither call may wait for a writer of the FIFO; a hang fails the test by its timeout.

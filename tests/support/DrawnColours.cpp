@@ -1,5 +1,6 @@
 #include "support/DrawnColours.h"
 
+#include <QHash>
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
@@ -37,6 +38,29 @@ DrawnBoxColours DrawnColoursOf(QWidget& box) {
           ContrastRatio(colours.text, colours.background)) {
         colours.text = pixel;
       }
+    }
+  }
+  return colours;
+}
+
+DrawnBoxColours DrawnCaptionColours(QWidget& widget, QRect area) {
+  if (area.isEmpty()) area = widget.rect();
+  QWidget& window = *widget.window();
+  const QImage drawn = window.grab().toImage();
+  const QRect place(widget.mapTo(&window, area.topLeft()), area.size());
+  QHash<QRgb, int> counts;
+  for (int y = place.top(); y <= place.bottom(); ++y) {
+    for (int x = place.left(); x <= place.right(); ++x) ++counts[drawn.pixel(x, y)];
+  }
+  DrawnBoxColours colours;
+  const auto mostSeen = std::max_element(counts.cbegin(), counts.cend());
+  colours.background = QColor::fromRgb(mostSeen.key());
+  colours.text = colours.background;
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+    const QColor pixel = QColor::fromRgb(it.key());
+    if (ContrastRatio(pixel, colours.background) >
+        ContrastRatio(colours.text, colours.background)) {
+      colours.text = pixel;
     }
   }
   return colours;
