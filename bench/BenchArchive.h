@@ -45,7 +45,7 @@ class NoDialogs : public Dialogs {
 // between runs, and generated again only when the last generation did not complete.
 class Archive {
  public:
-  Archive(int persons, int logEntries) {
+  Archive(int persons, int logEntries) : persons_(persons), logEntries_(logEntries) {
     const char* cache = std::getenv("QUILLARY_BENCH_CACHE");
     folder_ = std::filesystem::path(cache && *cache ? cache : QDir::tempPath().toStdString()) /
               ("quillary-bench-" + std::to_string(persons) + "-" + std::to_string(logEntries));
@@ -66,6 +66,9 @@ class Archive {
   }
 
   std::filesystem::path Folder() const { return folder_; }
+  // The rows as generated: 编号 1 to Persons() and 1 to LogEntries().
+  int Persons() const { return persons_; }
+  int LogEntries() const { return logEntries_; }
   std::filesystem::path DatabaseFile() const { return folder_ / PersonnelDatabase::kFileName; }
   Session& ArchiveSession() { return stores_.session; }
   // The connection a main window over this archive works on, opened afresh by
@@ -138,6 +141,8 @@ class Archive {
     return values;
   }
 
+  int persons_;
+  int logEntries_;
   std::filesystem::path folder_;
   ProgramStores stores_;
 };
@@ -208,6 +213,8 @@ class RawConnection {
     }
   }
   ~RawConnection() { sqlite3_close_v2(connection_); }
+
+  sqlite3* Handle() const { return connection_; }
 
   // Steps every row of `sql` (one optional text parameter), reading every cell; the
   // number of rows.

@@ -11,23 +11,17 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTest>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "BenchArchive.h"
-#include "accounts/LoginWindow.h"
+#include "BenchSignIn.h"
 #include "archive/MainWindow.h"
-#include "program/ProgramStores.h"
-#include "program/WindowFlow.h"
 #include "support/OperatorActions.h"
 
 namespace {
-
-constexpr int kLongestWaitMs = 10 * 60 * 1000;
 
 // Every archive size, each with the person list (log:0) and the log list (log:1).
 void ArchivesAndLists(benchmark::internal::Benchmark* benchmark) {
@@ -35,13 +29,6 @@ void ArchivesAndLists(benchmark::internal::Benchmark* benchmark) {
                                                  : std::vector<int64_t>{0, 1},
                           {0, 1}});
   benchmark->ArgNames({"archive", "log"});
-}
-
-// A list that reads its rows in the background says so; one that has them all at once
-// says nothing.
-bool Complete(const QAbstractItemModel& model) {
-  const QVariant complete = model.property("complete");
-  return !complete.isValid() || complete.toBool();
 }
 
 QAbstractItemView& List(const MainWindow& window, const char* name) {
@@ -60,33 +47,6 @@ bool FirstRowsVisible(QAbstractItemView& list) {
   QCoreApplication::processEvents();
   return shown;
 }
-
-bool WaitComplete(const QAbstractItemModel& model) {
-  return QTest::qWaitFor([&] { return Complete(model); }, kLongestWaitMs);
-}
-
-// The program started over `archive`, its login window filled in for admin.
-struct SignIn {
-  explicit SignIn(Archive& archive) {
-    stores.session.programFolder = archive.Folder();
-    flow.emplace(stores);
-    flow->Start();
-    LoginWindow* login = ShownWindow<LoginWindow>();
-    if (!login) qFatal("no login window");
-    login->findChild<QComboBox*>("accountCombo")->setEditText("admin");
-    login->findChild<QLineEdit*>("passwordBox")->setText("715");
-    button = login->findChild<QPushButton*>(QStringLiteral("按钮2"));
-  }
-  MainWindow* Click() {
-    QTest::mouseClick(button, Qt::LeftButton);
-    MainWindow* main = ShownWindow<MainWindow>();
-    if (!main || !QTest::qWaitForWindowExposed(main)) qFatal("main window not shown");
-    return main;
-  }
-  ProgramStores stores;
-  std::optional<WindowFlow> flow;
-  QPushButton* button = nullptr;
-};
 
 // Argument 1: side-menu item 0 shows the person list, 1 the log list.
 void BM_SignInToFirstRows(benchmark::State& state) {
