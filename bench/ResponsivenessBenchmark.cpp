@@ -78,20 +78,20 @@ class SaveBoxes : public Dialogs {
   double outcomeMs = -1;
   bool saved = false;
 
-  BoxAnswer ShowMessageBox(const QString& text, BoxStyle style) override {
+  BoxAnswer ShowMessageBox(QWidget& owner, const QString& text, BoxStyle style) override {
     if (text == QStringLiteral("操作成功") || text == QStringLiteral("操作失败")) {
       outcomeMs = MillisecondsOf(clock);
       saved = text == QStringLiteral("操作成功");
       return BoxAnswer::Ok;
     }
     if (text == QStringLiteral("是否继续录入？")) return BoxAnswer::No;
-    return previous_->ShowMessageBox(text, style);
+    return previous_->ShowMessageBox(owner, text, style);
   }
-  QString ShowOpenFileDialog(const QString& filter) override {
-    return previous_->ShowOpenFileDialog(filter);
+  QString ShowOpenFileDialog(QWidget& owner, const QString& filter) override {
+    return previous_->ShowOpenFileDialog(owner, filter);
   }
-  QString BrowseForFolder(const QString& title) override {
-    return previous_->BrowseForFolder(title);
+  QString BrowseForFolder(QWidget& owner, const QString& title) override {
+    return previous_->BrowseForFolder(owner, title);
   }
 
  private:
