@@ -6,6 +6,7 @@
 #include "app/AppSettingsFile.h"
 #include "app/Session.h"
 #include "platform/Dialogs.h"
+#include "platform/ListChoice.h"
 #include "platform/PasswordMask.h"
 #include "ui_AccountsWindow.h"
 
@@ -25,6 +26,7 @@ AccountsWindow::AccountsWindow(Session& session, AccountStore& store, QWidget* p
   layout->setMenuBar(ui_->menuBar);
   layout->addWidget(ui_->clientArea);
 
+  LeaveRowChoiceToOperator(*ui_->列表框1);
   connect(ui_->refreshAccountsAction, &QAction::triggered, this,
           &AccountsWindow::RefreshAccountList);
   connect(ui_->列表框1, &QListWidget::itemSelectionChanged, this,
@@ -56,8 +58,6 @@ void AccountsWindow::RefreshAccountList() {
   // The item data is the record number; the texts of the two boxes stay as they are.
   const QSignalBlocker quiet(ui_->列表框1);
   ui_->列表框1->clear();
-  // Explicitly no current item, so that focus does not make the first one current.
-  ui_->列表框1->QAbstractItemView::setCurrentIndex(QModelIndex());
   for (const AccountStore::ListedAccount& listed : store_.ListAccounts()) {
     auto* item = new QListWidgetItem(QString::fromStdString(listed.account), ui_->列表框1);
     item->setData(Qt::UserRole, listed.recordNumber);

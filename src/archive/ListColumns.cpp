@@ -5,6 +5,7 @@
 #include <QTreeView>
 
 #include "archive/TextTableModel.h"
+#include "platform/ListChoice.h"
 
 QStringList ListHeaders(std::span<const ListColumn> columns) {
   QStringList headers;
@@ -14,13 +15,7 @@ QStringList ListHeaders(std::span<const ListColumn> columns) {
 
 void ShowInList(QTreeView& list, TextTableModel& model, std::span<const ListColumn> columns) {
   list.setModel(&model);
-  // A view left without a current row makes its first row current when it takes the
-  // focus (Tab, the window's activation), which would choose a person nobody chose. An
-  // explicit "no current row" after every fill keeps the choice to the operator. The
-  // view's own reset runs first: it was connected by setModel.
-  list.setCurrentIndex(QModelIndex());
-  QObject::connect(&model, &QAbstractItemModel::modelReset, &list,
-                   [&list] { list.setCurrentIndex(QModelIndex()); });
+  LeaveRowChoiceToOperator(list);
   list.header()->setStretchLastSection(false);
   for (int column = 0; column < int(columns.size()); ++column) {
     list.setColumnWidth(column, columns[column].width);
@@ -30,9 +25,7 @@ void ShowInList(QTreeView& list, TextTableModel& model, std::span<const ListColu
 
 void ShowInTable(QTableView& list, QAbstractItemModel& model, std::span<const ListColumn> columns) {
   list.setModel(&model);
-  list.setCurrentIndex(QModelIndex());
-  QObject::connect(&model, &QAbstractItemModel::modelReset, &list,
-                   [&list] { list.setCurrentIndex(QModelIndex()); });
+  LeaveRowChoiceToOperator(list);
   list.setSelectionBehavior(QAbstractItemView::SelectRows);
   list.setSelectionMode(QAbstractItemView::SingleSelection);
   list.setShowGrid(false);

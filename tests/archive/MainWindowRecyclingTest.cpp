@@ -305,6 +305,16 @@ INSTANTIATE_TEST_SUITE_P(
                          MainWindowFixture::ShowPersonListOnScreen(window);
                          ASSERT_TRUE(TabInto(window, MainWindowFixture::PersonList(window)));
                        }},
+        // Nor does passing through it with Tab and back with Shift+Tab.
+        NothingToActOn{"TabbedThroughTheListAndBack",
+                       [](MainWindow& window, PersonnelDatabase&) {
+                         MainWindowFixture::ShowPersonListOnScreen(window);
+                         QAbstractItemView& list = MainWindowFixture::PersonList(window);
+                         for (const bool backwards : {false, true}) {
+                           const QWidget* after = TabThrough(window, list, backwards).after;
+                           EXPECT_TRUE(after && after != &list) << backwards;
+                         }
+                       }},
         // A refresh shows the list afresh, with no current row, whether it
         // read the table again or found nothing changed.
         NothingToActOn{

@@ -58,3 +58,28 @@ inline bool TabInto(QWidget& window, const QWidget& target, bool backwards = fal
   }
   return false;
 }
+
+// The controls that had the focus just before and just after `list` when the operator
+// passed through it with Tab (Shift+Tab with `backwards`): pressed until a press brings
+// the focus into the list from another control of `window`, then once more. `after` is
+// nullptr when the focus never came into the list, and the list itself when it could not
+// leave it.
+struct TabPassage {
+  QWidget* before = nullptr;
+  QWidget* after = nullptr;
+};
+inline TabPassage TabThrough(QWidget& window, const QWidget& list, bool backwards = false) {
+  const auto press = [&window, backwards] {
+    QTest::keyClick(window.windowHandle(), Qt::Key_Tab,
+                    backwards ? Qt::ShiftModifier : Qt::NoModifier);
+  };
+  for (int presses = 0; presses < 200; ++presses) {
+    QWidget* before = QApplication::focusWidget();
+    press();
+    if (before != &list && window.isAncestorOf(before) && QApplication::focusWidget() == &list) {
+      press();
+      return {before, QApplication::focusWidget()};
+    }
+  }
+  return {};
+}
