@@ -94,6 +94,8 @@ struct StoredTextCase {
   bool stored;
 };
 
+void PrintTo(const StoredTextCase& c, std::ostream* out) { *out << c.what; }
+
 std::string Repeated(const std::string& piece, int times) {
   std::string text;
   for (int i = 0; i < times; ++i) text += piece;
