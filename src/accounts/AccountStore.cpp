@@ -27,6 +27,13 @@ const std::vector<TableFile::Field>& AccountStore::Fields() {
   return fields;
 }
 
+bool AccountStore::FieldHolds(std::string_view fieldName, const std::string& text) {
+  for (const TableFile::Field& field : Fields()) {
+    if (field.name == fieldName) return TableFile::HoldsExactly(text, field.width);
+  }
+  return false;
+}
+
 std::string AccountStore::HashPassword(const std::string& password) {
   return PasswordHasher::Current().Hash(password);
 }
@@ -111,6 +118,11 @@ AccountStore::Registration AccountStore::RegisterAccount(const std::string& acco
                                                        const std::string& password) {
   // A name already taken is refused at once, without the time a hash takes.
   if (AccountExists(account)) return Registration::NameExists;
+  // What the store cannot hold as typed is not written at all: cut at a NUL, `admin<NUL>x`
+  // would read back as a second `admin`.
+  if (!FieldHolds(kAccountField, account) || !FieldHolds(kPasswordField, password)) {
+    return Registration::Failed;
+  }
   // Hashed before the lock is taken: every other writer of the store would wait for it.
   const std::string hash = HashPassword(password);
   if (hash.empty()) return Registration::Failed;
@@ -133,7 +145,7 @@ bool AccountStore::GoToAccount(const std::string& account) {
 }
 
 bool AccountStore::ChangePassword(const std::string& account, const std::string& newPassword) {
-  if (newPassword.empty()) return false;
+  if (newPassword.empty() || !FieldHolds(kPasswordField, newPassword)) return false;
   const std::string hash = HashPassword(newPassword);
   if (hash.empty()) return false;
   // 帐号 is left out: only the password changes.

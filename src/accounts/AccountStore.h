@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/TableFile.h"
@@ -23,6 +24,12 @@ class AccountStore {
 
   // The six fields with their widths (512, 512, 20, 512, 512, 20 bytes).
   static const std::vector<TableFile::Field>& Fields();
+
+  // True when the named field can hold `text` so that it reads back exactly as given (no
+  // NUL, GBK, within the field's width; see TableFile::HoldsExactly). A password is
+  // measured as the plain text its field is laid out for, though the store keeps its
+  // hash: an account's password is always one the store's own layout can express.
+  static bool FieldHolds(std::string_view fieldName, const std::string& text);
 
   // Empty text when hashing failed.
   static std::string HashPassword(const std::string& password);
@@ -73,18 +80,23 @@ class AccountStore {
   enum class Registration {
     Appended,    // the account is the store's last record
     NameExists,  // an account of that name exists; nothing was written
-    Failed,      // the password could not be hashed or the store not written; nothing added
+    Failed,      // the name or password cannot be stored as typed, the password could not
+                 // be hashed or the store not written; nothing added
   };
   // Registers an account whole, in one write: 帐号, the hash of `password` and the rights
   // "普通". The check that the name is free and the append are made under the store's lock,
-  // so two programs registering one name at once cannot both add it.
+  // so two programs registering one name at once cannot both add it. A name or password
+  // that would read back otherwise than typed (a NUL would end it early) is refused after
+  // the name check and before anything is written, so it can never pose as another
+  // account.
   Registration RegisterAccount(const std::string& account, const std::string& password);
 
   // The record numbers shown in a list move when another program changes the store, so
   // the next two find the account by its name at the moment of the change, under the
   // store's lock (the first live record of that name). False when there is none.
 
-  // Replaces the account's password with the hash of `newPassword`.
+  // Replaces the account's password with the hash of `newPassword`; false, and nothing
+  // written, for a password the store cannot hold as typed.
   bool ChangePassword(const std::string& account, const std::string& newPassword);
   // Deletes the account and purges the store: the records after it move up by one.
   bool DeleteAccount(const std::string& account);

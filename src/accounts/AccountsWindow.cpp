@@ -8,7 +8,14 @@
 #include "platform/Dialogs.h"
 #include "platform/ListChoice.h"
 #include "platform/PasswordMask.h"
+#include "platform/ShownText.h"
 #include "ui_AccountsWindow.h"
+
+namespace {
+
+constexpr int kAccountNameRole = Qt::UserRole + 1;
+
+}  // namespace
 
 AccountsWindow::AccountsWindow(Session& session, AccountStore& store, QWidget* parent)
     : QDialog(parent),
@@ -59,8 +66,12 @@ void AccountsWindow::RefreshAccountList() {
   const QSignalBlocker quiet(ui_->列表框1);
   ui_->列表框1->clear();
   for (const AccountStore::ListedAccount& listed : store_.ListAccounts()) {
-    auto* item = new QListWidgetItem(QString::fromStdString(listed.account), ui_->列表框1);
+    // A control character in a name (a store written elsewhere) shows visibly; the item
+    // keeps the name itself, which the buttons act on.
+    auto* item =
+        new QListWidgetItem(ShownText(QString::fromStdString(listed.account)), ui_->列表框1);
     item->setData(Qt::UserRole, listed.recordNumber);
+    item->setData(kAccountNameRole, QString::fromStdString(listed.account));
   }
   selectedAccount_.reset();
 }
@@ -72,8 +83,8 @@ void AccountsWindow::ShowSelectedAccount() {
     return;
   }
   const QListWidgetItem* item = selected.first();
-  selectedAccount_ =
-      AccountStore::ListedAccount{item->data(Qt::UserRole).toInt(), item->text().toStdString()};
+  selectedAccount_ = AccountStore::ListedAccount{
+      item->data(Qt::UserRole).toInt(), item->data(kAccountNameRole).toString().toStdString()};
   ui_->编辑框1->setText(item->text());
   // The stored password is never shown: the box takes a new one.
   ui_->编辑框2->clear();

@@ -43,7 +43,9 @@ void RegistrationWindow::RegisterAccount() {
       dialogs.ShowMessageBox(QStringLiteral("用户名已经存在，错误代码012"), BoxStyle::ErrorIcon);
       return;
     case AccountStore::Registration::Failed:
-      qWarning("registration of an account failed: the account store could not be written");
+      qWarning(
+          "registration of an account failed: the name or password cannot be stored as "
+          "typed, or the account store could not be written");
       dialogs.ShowMessageBox(QStringLiteral("添加失败，错误代码013"), BoxStyle::ErrorIcon);
       return;
   }

@@ -5,6 +5,8 @@
 #include <climits>
 #include <unordered_map>
 
+#include "platform/ShownText.h"
+
 ArchiveListModel::ArchiveListModel(QStringList headers, PersonnelDatabase& database,
                                    PersonnelDatabase::ListTable table, QObject* parent)
     : QAbstractTableModel(parent), headers_(std::move(headers)), database_(database), table_(table) {}
@@ -136,7 +138,7 @@ int ArchiveListModel::columnCount(const QModelIndex& parent) const {
 QVariant ArchiveListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   if (role == Qt::DisplayRole) {
-    return QString::fromStdString(Cell(index.row(), index.column()));
+    return ShownText(QString::fromStdString(Cell(index.row(), index.column())));
   }
   if (role == Qt::BackgroundRole && cellBackground_.isValid()) return QBrush(cellBackground_);
   return {};

@@ -10,6 +10,7 @@
 #include "archive/RecordId.h"
 #include "archive/TextTableModel.h"
 #include "platform/Dialogs.h"
+#include "platform/StoredText.h"
 #include "ui_DepartmentsWindow.h"
 
 namespace {
@@ -81,14 +82,16 @@ void DepartmentsWindow::RefreshDepartmentList() {
 
 void DepartmentsWindow::ShowSelectedDepartment() {
   const QModelIndex current = ui_->超级列表框1->currentIndex();
-  ui_->编辑框2->setText(
-      current.isValid() ? QString::fromStdString(departmentModel_->Rows().Cell(current.row(), 1))
-                        : QString());
+  ShowStoredText(*ui_->编辑框2,
+                 current.isValid()
+                     ? QString::fromStdString(departmentModel_->Rows().Cell(current.row(), 1))
+                     : QString());
   ShowDepartmentHeadCount();
 }
 
 void DepartmentsWindow::ShowDepartmentHeadCount() {
-  const int64_t members = database_.CountDepartmentMembers(ui_->编辑框2->text().toStdString());
+  const int64_t members =
+      database_.CountDepartmentMembers(StoredTextOf(*ui_->编辑框2).toStdString());
   // A count that cannot be taken leaves the box as it was.
   if (members >= 0) ui_->编辑框4->setText(QString::number(members));
 }
@@ -155,8 +158,8 @@ void DepartmentsWindow::RenameDepartment(const ListedDepartment& department) {
   // Without a current row there is nothing to rename: no statement runs. The row is renamed
   // only while it still carries the name listed.
   const std::optional<int64_t> id = ParseRecordId(department.id);
-  if (!id ||
-      !database_.RenameDepartment(*id, department.name, ui_->编辑框2->text().toStdString())) {
+  if (!id || !database_.RenameDepartment(*id, department.name,
+                                         StoredTextOf(*ui_->编辑框2).toStdString())) {
     dialogs.ShowMessageBox(QStringLiteral("修改失败，错误代码24"), BoxStyle::ErrorIcon);
     return;
   }

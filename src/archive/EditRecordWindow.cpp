@@ -11,6 +11,7 @@
 #include "archive/RecordId.h"
 #include "archive/TextTableModel.h"
 #include "platform/Dialogs.h"
+#include "platform/StoredText.h"
 #include "ui_EditRecordWindow.h"
 
 namespace {
@@ -81,9 +82,9 @@ void EditRecordWindow::LoadRecordForEdit() {
   // The path boxes take the stored paths, so a save without new picks keeps the photos
   // and a pick made for another person does not carry over.
   ShowFormFields(*this, kEditPhotoPaths, *person);
-  ShowPhotoPreview(*ui_->图片框1, ui_->编辑框1->text());
-  ShowPhotoPreview(*ui_->图片框2, ui_->编辑框7->text());
-  ShowPhotoPreview(*ui_->图片框3, ui_->编辑框2->text());
+  ShowPhotoPreview(*ui_->图片框1, StoredTextOf(*ui_->编辑框1));
+  ShowPhotoPreview(*ui_->图片框2, StoredTextOf(*ui_->编辑框7));
+  ShowPhotoPreview(*ui_->图片框3, StoredTextOf(*ui_->编辑框2));
 }
 
 void EditRecordWindow::ForgetChosenRecord() {

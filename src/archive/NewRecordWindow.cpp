@@ -13,6 +13,7 @@
 #include "archive/RecordForm.h"
 #include "platform/Dialogs.h"
 #include "platform/Gbk.h"
+#include "platform/StoredText.h"
 #include "ui_NewRecordWindow.h"
 
 namespace {
@@ -75,7 +76,7 @@ void NewRecordWindow::FillDepartmentChoices() {
   const QString shown = departments.currentText();
   departments.clear();
   for (const std::string& department : database_.DepartmentNames()) {
-    departments.addItem(QString::fromStdString(department));
+    AddStoredItem(departments, QString::fromStdString(department));
   }
   departments.setCurrentIndex(-1);
   departments.setEditText(shown);

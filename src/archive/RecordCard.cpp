@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "archive/RecordForm.h"
+#include "platform/StoredText.h"
 #include "ui_MainWindow.h"
 
 namespace {
@@ -53,7 +54,7 @@ void RecordCard::Clear() {
   shown_.reset();
 }
 
-QString RecordCard::PersonName() const { return ui_.cardNameBox->text(); }
+QString RecordCard::PersonName() const { return StoredTextOf(*ui_.cardNameBox); }
 
 void RecordCard::ReadBoxes(PersonnelRecord& person) const {
   ReadFormFields(*ui_.recordCard, kRecordCardBoxes, person);

@@ -1,14 +1,13 @@
 #include "archive/RecordForm.h"
 
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
-#include <QPlainTextEdit>
 
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/LimitedTextBox.h"
+#include "platform/StoredText.h"
 
 namespace {
 
@@ -18,47 +17,24 @@ QWidget* Control(const QWidget& form, const FormField& field) {
   return control;
 }
 
-QString TextOf(const QWidget* control) {
-  if (auto* edit = qobject_cast<const QLineEdit*>(control)) return edit->text();
-  if (auto* multiLine = qobject_cast<const QPlainTextEdit*>(control)) {
-    return multiLine->toPlainText();
-  }
-  if (auto* combo = qobject_cast<const QComboBox*>(control)) return combo->currentText();
-  if (auto* label = qobject_cast<const QLabel*>(control)) return label->text();
-  return {};
-}
-
-void SetTextOf(QWidget* control, const QString& text) {
-  if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-    edit->setText(text);
-  } else if (auto* multiLine = qobject_cast<QPlainTextEdit*>(control)) {
-    multiLine->setPlainText(text);
-  } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
-    combo->setCurrentIndex(-1);
-    combo->setEditText(text);
-  } else if (auto* label = qobject_cast<QLabel*>(control)) {
-    label->setText(text);
-  }
-}
-
 }  // namespace
 
 void ReadFormFields(const QWidget& form, std::span<const FormField> fields,
                     PersonnelRecord& person) {
   for (const FormField& field : fields) {
-    person[field.column] = TextOf(Control(form, field)).toStdString();
+    person[field.column] = StoredTextOf(*Control(form, field)).toStdString();
   }
 }
 
 void ShowFormFields(QWidget& form, std::span<const FormField> fields,
                     const PersonnelRecord& person) {
   for (const FormField& field : fields) {
-    SetTextOf(Control(form, field), QString::fromStdString(person[field.column]));
+    ShowStoredText(*Control(form, field), QString::fromStdString(person[field.column]));
   }
 }
 
 void ClearFormFields(QWidget& form, std::span<const FormField> fields) {
-  for (const FormField& field : fields) SetTextOf(Control(form, field), QString());
+  for (const FormField& field : fields) ShowStoredText(*Control(form, field), QString());
 }
 
 void LimitMultiLineBoxes(QWidget& form, std::span<const FormField> fields) {

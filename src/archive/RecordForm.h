@@ -64,8 +64,10 @@ constexpr DescriptiveFields DescriptiveFieldsWith(std::initializer_list<FormFiel
   return fields;
 }
 
-// The form's inputs are edit boxes, multi-line boxes, an editable combo or labels; each is
-// read and written as the text the operator sees, exactly.
+// The form's inputs are edit boxes, multi-line boxes, an editable combo or labels. A stored
+// text is shown with visible stand-ins for its control characters, and an input still
+// showing it reads back as the stored text exactly; one the operator changed reads as the
+// text it shows (see platform/StoredText.h).
 void ReadFormFields(const QWidget& form, std::span<const FormField> fields,
                     PersonnelRecord& person);
 void ShowFormFields(QWidget& form, std::span<const FormField> fields,

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ShownText.h"
+
 TextTableModel::TextTableModel(QStringList headers, QObject* parent)
     : QAbstractTableModel(parent), headers_(std::move(headers)) {}
 
@@ -25,7 +27,7 @@ QVariant TextTableModel::data(const QModelIndex& index, int role) const {
     return {};
   }
   if (role == Qt::DisplayRole) {
-    return QString::fromStdString(rows_.Cell(index.row(), index.column()));
+    return ShownText(QString::fromStdString(rows_.Cell(index.row(), index.column())));
   }
   return {};
 }

@@ -338,10 +338,17 @@ std::string SafeFileNamePart(std::string_view text) {
   safe.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
+    const auto byte = static_cast<unsigned char>(c);
+    const bool c1Control = byte == 0xC2 && i + 1 < text.size() &&
+                           static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                           static_cast<unsigned char>(text[i + 1]) <= 0x9F;
     if (c == '.' && i + 1 < text.size() && text[i + 1] == '.') {
       safe += "__";
       ++i;
-    } else if (c == '/' || c == '\\' || c == '\0') {
+    } else if (c1Control) {
+      safe += '_';
+      ++i;
+    } else if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F) {
       safe += '_';
     } else {
       safe += c;

@@ -85,7 +85,9 @@ bool DeleteFileAt(const std::filesystem::path& path);
 std::optional<std::filesystem::path> ResolvedPath(const std::filesystem::path& path);
 
 // Typed text made fit to be part of a file name that stays in its folder: "/", "\" and
-// NUL become "_", and every ".." becomes "__".
+// every control character (C0 with NUL, DEL, C1) become "_", and every ".." becomes "__".
+// The stores keep such characters as typed (see ShownText.h); a file name shows none of
+// them, and is never cut short at a NUL.
 std::string SafeFileNamePart(std::string_view text);
 
 // Writes "<what> <path>: <the system's text for `error`>" (without the last part when

@@ -61,10 +61,14 @@ void PutSlot(std::string& bytes, std::size_t at, std::size_t width, const std::s
   std::memset(bytes.data() + at + gbk.size(), 0, width - gbk.size());
 }
 
-// The GBK form of a value that fits in `width` bytes, or nullopt.
+// The GBK form of a value that fits in `width` bytes and reads back from its slot as
+// exactly this value, or nullopt. A value the slot would change (a NUL ends the text
+// there, a character whose GBK form decodes to another) is refused, never cut.
 std::optional<std::string> FieldBytes(const std::string& value, uint32_t width) {
   auto gbk = ToGbk(value);
   if (!gbk || gbk->size() > width) return std::nullopt;
+  const std::string_view slot = std::string_view(*gbk).substr(0, gbk->find('\0'));
+  if (FromGbk(slot) != value) return std::nullopt;
   return gbk;
 }
 
@@ -116,6 +120,10 @@ std::optional<std::string> TableFile::NewTableBytes(
     }
   }
   return image;
+}
+
+bool TableFile::HoldsExactly(const std::string& value, uint32_t width) {
+  return FieldBytes(value, width).has_value();
 }
 
 bool TableFile::Open(const std::filesystem::path& path) {

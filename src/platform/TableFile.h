@@ -30,11 +30,17 @@ class TableFile {
 
   // The bytes of a new table with the given fields and records (values in field order,
   // each record word 1). Record fields start at offset 4, after the record word, in the
-  // order given. nullopt when a value is not GBK or longer than its field, or when the
-  // record would be longer than kMostRecordLength.
+  // order given. nullopt when a value cannot be held exactly (see HoldsExactly), or when
+  // the record would be longer than kMostRecordLength.
   static std::optional<std::string> NewTableBytes(
       const std::vector<Field>& fields, const std::vector<std::vector<std::string>>& records,
       double oleTimeStamp);
+
+  // True when a text field `width` bytes wide can hold `value` so that it reads back as
+  // exactly `value`: valid UTF-8, representable in GBK, no longer than the field in GBK
+  // bytes, and free of NUL (a slot's text ends at its first zero byte). Every write of
+  // this table refuses a value that fails this, so nothing is ever stored cut.
+  static bool HoldsExactly(const std::string& value, uint32_t width);
 
   // Opens the table; false for a missing file, for a file that is not a regular file
   // (refused at once, without waiting on a FIFO), and for a file that does not hold a
@@ -62,14 +68,14 @@ class TableFile {
   std::string ReadField(const std::string& fieldName);
 
   // Replaces the named field of the current record. False at end, for an unknown field,
-  // for a text that is not representable in GBK, or that is longer than the field.
+  // and for a text the field cannot hold exactly (see HoldsExactly).
   bool WriteField(const std::string& fieldName, const std::string& value);
 
   // Adds a record with empty fields after the last and makes it current.
   bool AppendRecord();
   // Adds a record holding these values (in field order; missing ones empty) after the
-  // last and makes it current, in one write. All or nothing: false when a value is not
-  // GBK or longer than its field, or the write failed, and then no record was added.
+  // last and makes it current, in one write. All or nothing: false when a value cannot be
+  // held exactly (see HoldsExactly), or the write failed, and then no record was added.
   bool AppendRecordWith(const std::vector<std::string>& valuesInFieldOrder);
 
   // Writes several fields of the current record at once; a field whose value is

@@ -6,6 +6,8 @@
 #include "archive/RecordForm.h"
 #include "archive/TextTableModel.h"
 #include "platform/Dialogs.h"
+#include "platform/ShownText.h"
+#include "platform/StoredText.h"
 #include "recycle/RecycleBinWindow.h"
 #include "recycle/RecycledRecordBoxes.h"
 #include "ui_RecycleBinWindow.h"
@@ -14,7 +16,8 @@
 // restore is logged with it, or nothing is written.
 void RecycleBinWindow::RestoreRecycledRecord() {
   const WindowDialogs dialogs(*this);
-  const QString name = ui_->人事名_编辑框->text();
+  // The log keeps the name as stored; the boxes show it as the window does.
+  const QString name = StoredTextOf(*ui_->人事名_编辑框);
   bool restored = false;
   if (shownRecord_) {
     PersonnelRecord person = shownRecord_->person;
@@ -24,11 +27,12 @@ void RecycleBinWindow::RestoreRecycledRecord() {
         MakeLogEntry(session_, LogKind::kRecordRestored, name.toStdString(), LoggedIp::AskedNow));
   }
   if (!restored) {
-    dialogs.ShowMessageBox(QStringLiteral("‘") + name + QStringLiteral("’还原失败，错误代码22"),
-                           BoxStyle::ErrorIcon);
+    dialogs.ShowMessageBox(
+        QStringLiteral("‘") + ShownText(name) + QStringLiteral("’还原失败，错误代码22"),
+        BoxStyle::ErrorIcon);
     return;
   }
-  dialogs.ShowMessageBox(QStringLiteral("‘") + name + QStringLiteral("’还原成功"),
+  dialogs.ShowMessageBox(QStringLiteral("‘") + ShownText(name) + QStringLiteral("’还原成功"),
                          BoxStyle::InformationIcon);
   RefreshRecycleList();
   emit recordRestored();

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 #include "accounts/AccountStore.h"
 #include "platform/Files.h"
 #include "support/AccountStoreFiles.h"
 #include "support/TempProgramFolder.h"
+
+using namespace std::string_literals;
 
 namespace {
 
@@ -81,6 +86,89 @@ TEST_F(AccountRecordsTest, AnAppendThatCannotBeWrittenWholeAddsNothing) {
             Registration::Appended);
   EXPECT_EQ(AccountsOnDisk(File()).size(), 4u);
 }
+
+// Names and passwords at the edge of what the 512-byte slots hold as typed.
+struct StoredTextCase {
+  const char* what;
+  std::string text;
+  bool stored;
+};
+
+void PrintTo(const StoredTextCase& c, std::ostream* out) { *out << c.what; }
+
+std::string Repeated(const std::string& piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+const StoredTextCase kStoredTexts[] = {
+    {"NUL after a taken name", "admin\0x"s, false},
+    {"NUL first", "\0admin"s, false},
+    {"NUL last", "admin\0"s, false},
+    {"NUL alone", "\0"s, false},
+    {"NUL between Chinese characters", "张三\0李四"s, false},
+    {"no GBK form", "admin\xF0\x9F\x98\x80", false},
+    {"dropped by the conversion", "admin\U000E0041", false},  // a tag character
+    {"not UTF-8", "admin\xff", false},
+    {"513 ASCII bytes", std::string(513, 'a'), false},
+    {"511 bytes and a two-byte character", std::string(511, 'a') + "张", false},
+    {"257 two-byte characters", Repeated("张", 257), false},
+    {"512 ASCII bytes", std::string(512, 'a'), true},
+    {"256 two-byte characters", Repeated("张", 256), true},
+    {"510 bytes and a two-byte character", std::string(510, 'a') + "张", true},
+    {"trailing blanks", "admin  ", true},
+    {"a tab inside", "ad\tmin", true},
+};
+
+class AccountStoredTextTest : public AccountRecordsTest,
+                              public ::testing::WithParamInterface<StoredTextCase> {};
+
+TEST_P(AccountStoredTextTest, ANameIsRegisteredOnlyIfItReadsBackAsTyped) {
+  const StoredTextCase& c = GetParam();
+  const std::string before = Bytes();
+  EXPECT_EQ(AccountStore::FieldHolds(AccountStore::kAccountField, c.text), c.stored);
+  using Registration = AccountStore::Registration;
+  EXPECT_EQ(store_.RegisterAccount(c.text, "new"),
+            c.stored ? Registration::Appended : Registration::Failed);
+  if (c.stored) {
+    ASSERT_EQ(AccountsOnDisk(File()).size(), 4u);
+    EXPECT_EQ(AccountsOnDisk(File()).back().account, c.text);
+    EXPECT_TRUE(SignsIn(File(), c.text, "new"));
+  } else {
+    EXPECT_EQ(Bytes(), before);
+  }
+  // Whatever was refused, the administrator signs in only with its own password.
+  EXPECT_TRUE(SignsIn(File(), "admin", "715"));
+  EXPECT_FALSE(SignsIn(File(), "admin", "new"));
+}
+
+TEST_P(AccountStoredTextTest, APasswordIsTakenOnlyIfItsFieldHoldsItAsTyped) {
+  const StoredTextCase& c = GetParam();
+  const std::string before = Bytes();
+  EXPECT_EQ(AccountStore::FieldHolds(AccountStore::kPasswordField, c.text), c.stored);
+  using Registration = AccountStore::Registration;
+  EXPECT_EQ(store_.RegisterAccount("新人", c.text),
+            c.stored ? Registration::Appended : Registration::Failed);
+  EXPECT_EQ(store_.ChangePassword("clerk", c.text), c.stored);
+  if (c.stored) {
+    EXPECT_TRUE(SignsIn(File(), "新人", c.text));
+    EXPECT_TRUE(SignsIn(File(), "clerk", c.text));
+    EXPECT_FALSE(SignsIn(File(), "clerk", "pw"));
+  } else {
+    EXPECT_EQ(Bytes(), before);
+    EXPECT_TRUE(SignsIn(File(), "clerk", "pw"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EdgesOfTheSlot, AccountStoredTextTest, ::testing::ValuesIn(kStoredTexts),
+                         [](const ::testing::TestParamInfo<StoredTextCase>& info) {
+                           std::string name;
+                           for (const char ch : std::string(info.param.what)) {
+                             name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                           }
+                           return name;
+                         });
 
 TEST_F(AccountRecordsTest, ChangingAPasswordReplacesOnlyThatPassword) {
   ASSERT_TRUE(store_.ChangePassword("clerk", "new"));

@@ -225,6 +225,22 @@ TEST_F(DepartmentsWindowTest, ASelectedDepartmentShowsItsNameAndEveryPersonWhoCa
   }
 }
 
+// A control character in a department's name shows visibly in the list and the name box,
+// while the count goes by the name as stored.
+TEST_F(DepartmentsWindowTest, AControlCharacterInANameShowsVisiblyAndStillCountsTheMembers) {
+  const std::string stored("销售\0部", 10);
+  AddDepartments({stored, "销售"});
+  AddMembers({stored, stored, "销售"});
+  auto window = OpenWindow();
+  DepartmentsWindow& departments = OpenDepartments(*window);
+  ASSERT_EQ(Listed(departments), (Names{"销售", "销售\u2400部"}));
+  Select(departments, 1);
+  EXPECT_EQ(TextOf(departments, "编辑框2"), QStringLiteral("销售\u2400部"));
+  EXPECT_EQ(TextOf(departments, "编辑框4"), "2");
+  Select(departments, 0);
+  EXPECT_EQ(TextOf(departments, "编辑框4"), "1");
+}
+
 // The boxes that a mode disables only show the selection and the counts: their text
 // reads clearly, and even empty they look unlike the box that takes typing, with the skin
 // on and off.

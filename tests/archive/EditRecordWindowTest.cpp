@@ -337,6 +337,40 @@ TEST_F(EditRecordWindowTest, SaveWritesEveryInputExactlyLogsAndRefillsTheLists) 
   EXPECT_EQ(TextOf(*window, "备注"), QStringLiteral("D'Arcy 28% _\"';--"));
 }
 
+// Control characters are kept in the store and shown visibly; a box the operator did not
+// touch saves the stored text back exactly, not what it shows.
+TEST_F(EditRecordWindowTest, ControlCharactersShowVisiblyAndUntouchedBoxesSaveThemExactly) {
+  using namespace std::string_literals;
+  const int64_t third = AddPerson("王五\0x"s, {"w1.bmp", "w2.bmp", "w3.bmp"});
+  PersonnelRecord stored = Person(third);
+  stored[PersonColumn::WorkHistory] = "第一行\r\n第二行\t\x01\x7f"s;
+  stored[PersonColumn::Position] = "经理\n\x1b"s;
+  ASSERT_TRUE(database.UpdatePerson(Person(third), stored));
+  OpenWindow();
+  Choose(third);
+  EXPECT_EQ(RecordList().model()->index(2, 1).data().toString(), QStringLiteral("王五\u2400x"));
+  EXPECT_EQ(TextOf(*window, "姓名显示标签"), QStringLiteral("王五\u2400x"));
+  EXPECT_EQ(TextOf(*window, "职位标签"), QStringLiteral("经理\u240a\u241b"));
+  // A multi-line box keeps its tabs and line breaks.
+  EXPECT_EQ(TextOf(*window, "工作经历标签"), QStringLiteral("第一行\n第二行\t\u2401\u2421"));
+  for (const Slot& slot : kSlots) EXPECT_TRUE(ShowsPicture(*window, slot.picture)) << slot.picture;
+
+  Type(*window, "备注", "只改备注");
+  SaveExpectingSuccess();
+  PersonnelRecord expected = stored;
+  expected[PersonColumn::Remarks] = "只改备注";
+  const PersonnelRecord after = Person(third);
+  for (const Input& input : kInputs) {
+    EXPECT_EQ(after[input.column], expected[input.column]) << input.control;
+  }
+  EXPECT_EQ(MainList("personList").index(2, 1).data().toString(), QStringLiteral("王五\u2400x"));
+
+  // A box the operator changed saves what it shows.
+  Type(*window, "姓名显示标签", QStringLiteral("王五\u2400y"));
+  SaveExpectingSuccess();
+  EXPECT_EQ(Person(third)[PersonColumn::Name], "王五\u2400y");
+}
+
 TEST_F(EditRecordWindowTest, SavingWithoutNewPicksKeepsThePhotosAndTheirFiles) {
   OpenWindow();
   Choose(first);

@@ -311,6 +311,11 @@ const SafeNameCase kSafeNames[] = {
     {"a\0b"s, "a_b"},
     {"\0/.."s, "____"},
     {"李四.jpg", "李四.jpg"},
+    {"张三\0x"s, "张三_x"},
+    {"a\tb\nc\rd"s, "a_b_c_d"},
+    {"\x01\x1f\x7f", "___"},
+    {"a\u0085b", "a_b"},       // a C1 control (NEL), two bytes in UTF-8
+    {"a\u00a0b", "a\u00a0b"},  // the first character past the C1 controls stays
 };
 
 TEST_F(FilesTest, SafeFileNamePartReplacesSeparatorsNulAndParentSteps) {

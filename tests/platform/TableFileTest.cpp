@@ -22,6 +22,7 @@
 #include "platform/TableFile.h"
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 namespace {
 
@@ -331,7 +332,19 @@ TEST_F(TableFileTest, RefusedTextChangesNothing) {
       {"seven GBK bytes", "note", "中文字x", false},
       {"twelve bytes fit", "名字", "中文字中文字", true},
       {"thirteen bytes", "名字", "中文字中文字a", false},
+      {"a two-byte character ending on the last byte", "note", "ab中文", true},
+      {"a two-byte character across the last byte", "note", "abc中文", false},
+      {"eleven bytes and a two-byte character", "名字", "a中文字中文字", false},
+      {"trailing blanks are kept", "note", "ab   ", true},
+      {"blanks only", "note", "  ", true},
+      {"NUL first", "note", "\0abc"s, false},
+      {"NUL inside", "名字", "admin\0x"s, false},
+      {"NUL last", "note", "abc\0"s, false},
+      {"NUL alone", "note", "\0"s, false},
+      {"NUL inside, Chinese", "名字", "张三\0李"s, false},
       {"not in GBK", "名字", "😀", false},
+      // GBK's converter drops tag characters without a word: the slot would read "ab".
+      {"a character the conversion drops", "note", "ab\U000E0041", false},
       {"not UTF-8", "note", "\xff", false},
   };
   for (const Case& c : cases) {
@@ -339,17 +352,27 @@ TEST_F(TableFileTest, RefusedTextChangesNothing) {
     ASSERT_TRUE(table_.Open(File()));
     table_.GoFirst();
     const std::string before = ReadBytes(File());
+    EXPECT_EQ(TableFile::HoldsExactly(c.value, c.field == "note" ? 6 : 12), c.accepted) << c.what;
     EXPECT_EQ(table_.WriteField(c.field, c.value), c.accepted) << c.what;
     const std::vector<std::optional<std::string>> modify =
         c.field == "note" ? std::vector<std::optional<std::string>>{"b", c.value}
                           : std::vector<std::optional<std::string>>{c.value, "2"};
     EXPECT_EQ(table_.ModifyRecord(modify), c.accepted) << c.what;
+    const std::vector<std::string> appended = c.field == "note"
+                                                  ? std::vector<std::string>{"c", c.value}
+                                                  : std::vector<std::string>{c.value, "3"};
+    EXPECT_EQ(table_.AppendRecordWith(appended), c.accepted) << c.what;
     if (c.accepted) {
+      table_.GoFirst();
+      EXPECT_EQ(table_.ReadField(c.field), c.value) << c.what;
+      table_.GoToRecord(2);
       EXPECT_EQ(table_.ReadField(c.field), c.value) << c.what;
     } else {
       EXPECT_EQ(ReadBytes(File()), before) << c.what;
       EXPECT_EQ(AllRecords(table_), (std::vector<std::vector<std::string>>{{"a", "1"}})) << c.what;
     }
+    EXPECT_EQ(TableFile::NewTableBytes(kFields, {appended}, kStamp).has_value(), c.accepted)
+        << c.what;
   }
 }
 

@@ -18,6 +18,7 @@
 #include "archive/MainWindow.h"
 #include "maintenance/Rebuilds.h"
 #include "platform/Clock.h"
+#include "platform/Files.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramExit.h"
 #include "program/WindowFlow.h"
@@ -33,6 +34,8 @@ namespace {
 using Box = ScriptedDialogs::Box;
 
 const QString kLoginNow = QStringLiteral("注册成功，是否现在就登录?");
+const QString kNotAdded = QStringLiteral("添加失败，错误代码013");
+const QString kWrongSignIn = QStringLiteral("用户名或密码错误，错误代码03");
 const QString kFirstLoginSwitch =
     QStringLiteral("该账号为第一次登录，需要手动重新运行系统才可以切换,是否切换？");
 
@@ -81,6 +84,14 @@ class AccountCommandsTest : public ::testing::Test {
     RegistrationWindow* window = ShownWindow<RegistrationWindow>();
     ASSERT_NE(window, nullptr);
     Type(*window, "编辑框1", account);
+    RegisterWithPassword(password);
+  }
+
+  // Fills the two password boxes of the shown registration window, whatever its name box
+  // holds, and clicks "注册".
+  static void RegisterWithPassword(const QString& password) {
+    RegistrationWindow* window = ShownWindow<RegistrationWindow>();
+    ASSERT_NE(window, nullptr);
     Type(*window, "编辑框2", password);
     Type(*window, "编辑框3", password);
     const auto& button = Control<QPushButton>(*window, "按钮1");
@@ -286,6 +297,73 @@ TEST_F(AccountCommandsTest, TheAccountsWindowOpensModallyFromTheMenuAndTheSideMe
     LetClosedWindowsGo();
     EXPECT_EQ(ShownWindow<AccountsWindow>(), nullptr);
   }
+}
+
+// A NUL pasted into a name would end the name in the store's slot: `admin<NUL>x` must not
+// become a second administrator with a password of its own.
+TEST_F(AccountCommandsTest, ANamePastedWithANulIsRefusedAtTheLoginWindowsRegistration) {
+  const std::string before = ReadWholeFile(folder_ / "zh.edb").value();
+  WindowFlow flow(stores_);
+  flow.Start();
+  Click(Login(), "按钮1");
+  RegistrationWindow* registration = ShownWindow<RegistrationWindow>();
+  ASSERT_NE(registration, nullptr);
+  PasteAtEnd(*registration, "编辑框1", QString::fromUtf8("admin\0x", 7));
+  ASSERT_EQ(TextOf(*registration, "编辑框1").size(), 7) << "the paste keeps the NUL";
+  dialogs_.ExpectBox();
+  RegisterWithPassword("new");
+  EXPECT_EQ(dialogs_.Boxes(), std::vector<Box>({{kNotAdded, 16}}));
+  EXPECT_EQ(ReadWholeFile(folder_ / "zh.edb").value(), before);
+  EXPECT_TRUE(registration->isVisible());
+  registration->close();
+  LetClosedWindowsGo();
+
+  // Starting again: admin still has only its own password.
+  dialogs_.ClearBoxes();
+  dialogs_.ExpectBox();
+  SignIn("admin", "new");
+  EXPECT_EQ(dialogs_.Boxes(), std::vector<Box>({{kWrongSignIn, 64}}));
+  EXPECT_EQ(ShownWindow<MainWindow>(), nullptr);
+  SignIn("admin", "715");
+  Main();  // open
+  EXPECT_TRUE(exitCodes_.empty());
+}
+
+// The same through the accounts window: "添加" takes a name, "修改" a password; neither is
+// written when the store cannot hold it as typed, and "修改" shows nothing but the list.
+TEST_F(AccountCommandsTest, TheAccountsWindowWritesNoNameOrPasswordWithANul) {
+  WindowFlow flow(stores_);
+  flow.Start();
+  SignIn("admin", "715");
+  const std::string before = ReadWholeFile(folder_ / "zh.edb").value();
+  ASSERT_TRUE(ChooseMenuItem(Main(), "accountsAction"));
+  AccountsWindow* accounts = ShownWindow<AccountsWindow>();
+  ASSERT_NE(accounts, nullptr);
+
+  Click(*accounts, "按钮2");
+  RegistrationWindow* registration = ShownWindow<RegistrationWindow>();
+  ASSERT_NE(registration, nullptr);
+  PasteAtEnd(*registration, "编辑框1", QString::fromUtf8("admin\0x", 7));
+  dialogs_.ExpectBox();
+  RegisterWithPassword("new");
+  EXPECT_EQ(dialogs_.Boxes(), std::vector<Box>({{kNotAdded, 16}}));
+  EXPECT_EQ(ReadWholeFile(folder_ / "zh.edb").value(), before);
+  registration->close();
+
+  auto& list = Control<QListWidget>(*accounts, "列表框1");
+  ASSERT_EQ(list.count(), 2);
+  ClickRow(list, 0, 0);
+  ASSERT_EQ(TextOf(*accounts, "编辑框1"), "admin");
+  PasteAtEnd(*accounts, "编辑框2", QString::fromUtf8("new\0pw", 6));
+  Click(*accounts, "按钮1");
+  EXPECT_EQ(ReadWholeFile(folder_ / "zh.edb").value(), before);
+  EXPECT_EQ(list.count(), 2);
+  accounts->close();
+  LetClosedWindowsGo();
+
+  EXPECT_TRUE(SignsIn(folder_ / "zh.edb", "admin", "715"));
+  EXPECT_FALSE(SignsIn(folder_ / "zh.edb", "admin", "new"));
+  EXPECT_FALSE(SignsIn(folder_ / "zh.edb", "admin", std::string("new\0pw", 6)));
 }
 
 // A rebuild announced while the accounts window is open: its list shows the new store

@@ -56,10 +56,14 @@ void Click(const QWidget& window, const char* button) {
 }
 
 void PasteAtEnd(const QWidget& form, const char* name, const QString& text) {
-  auto& box = Control<QPlainTextEdit>(form, name);
+  auto& control = Control<QWidget>(form, name);
+  // An editable combo takes its keys in its edit box.
+  auto* combo = qobject_cast<QComboBox*>(&control);
+  QWidget& box = combo && combo->lineEdit() ? *combo->lineEdit() : control;
   QApplication::clipboard()->setText(text);
   box.setFocus();
-  QTest::keyClick(&box, Qt::Key_End, Qt::ControlModifier);
+  const bool multiLine = qobject_cast<QPlainTextEdit*>(&box) != nullptr;
+  QTest::keyClick(&box, Qt::Key_End, multiLine ? Qt::ControlModifier : Qt::NoModifier);
   QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
 }
 

@@ -35,8 +35,8 @@ void Type(const QWidget& form, const char* name, const QString& text);
 
 void Click(const QWidget& window, const char* button);
 
-// Puts `text` on the clipboard and pastes it with Ctrl+V at the end of the named
-// multi-line box, as the operator does.
+// Puts `text` on the clipboard and pastes it with Ctrl+V at the end of the named edit
+// box, multi-line box or editable combo, as the operator does.
 void PasteAtEnd(const QWidget& form, const char* name, const QString& text);
 
 // True when the named picture box shows a picture.
