@@ -9,10 +9,12 @@
 #include "platform/PasswordMask.h"
 #include "ui_AccountsWindow.h"
 
-AccountsWindow::AccountsWindow(Session& session, AccountStore& store, QWidget* parent)
+AccountsWindow::AccountsWindow(Session& session, AccountStore& store,
+                               OneRegistrationWindow& registration, QWidget* parent)
     : QDialog(parent),
       session_(session),
       store_(store),
+      registration_(registration),
       ui_(std::make_unique<Ui::AccountsWindow>()) {
   ui_->setupUi(this);
   setFixedSize(size());
@@ -109,10 +111,8 @@ void AccountsWindow::DeleteSelectedAccount() {
 }
 
 void AccountsWindow::OpenRegistrationFromAccounts() {
-  if (!registrationWindow_) registrationWindow_ = new RegistrationWindow(session_, store_, this);
-  registrationWindow_->show();
-  registrationWindow_->raise();
-  registrationWindow_->activateWindow();
+  // Owned by this window, which is modal, so that it takes input.
+  registration_.ShowOver(*this);
 }
 
 void AccountsWindow::SaveAllowRegistration() {
