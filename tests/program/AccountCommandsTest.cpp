@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include "accounts/AboutWindow.h"
@@ -241,6 +242,38 @@ TEST_F(AccountCommandsTest, TheMenuAndTheAccountsWindowShareOneRegistrationWindo
   FillRegistration("second", "pw");
   EXPECT_EQ(dialogs_.Boxes().size(), 2u) << "it took the click";
   EXPECT_TRUE(SignsIn(folder_ / "zh.edb", "second", "pw"));
+}
+
+// The login window stands in the middle of its screen at start, and comes back there
+// after a switch of user.
+TEST_F(AccountCommandsTest, TheLoginWindowComesBackCentredOnItsScreen) {
+  const auto expectCentred = [](const QWidget& window) {
+    const QRect screen = window.screen()->availableGeometry();
+    const QRect place = window.frameGeometry();
+    // Along a side where it fits, the middle; where it does not, it covers the screen.
+    if (place.width() <= screen.width()) {
+      EXPECT_LE(std::abs(place.center().x() - screen.center().x()), 1) << place.x();
+    } else {
+      EXPECT_EQ(place.left(), screen.left());
+    }
+    if (place.height() <= screen.height()) {
+      EXPECT_LE(std::abs(place.center().y() - screen.center().y()), 1) << place.y();
+    } else {
+      EXPECT_EQ(place.top(), screen.top());
+    }
+  };
+  WindowFlow flow(stores_);
+  flow.Start();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Login()));
+  const QRect atStart = Login().frameGeometry();
+  expectCentred(Login());
+
+  SignIn("admin", "715");
+  ASSERT_TRUE(ChooseMenuItem(Main(), "switchUserAction"));
+  LetClosedWindowsGo();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Login()));
+  EXPECT_EQ(Login().frameGeometry(), atStart);
+  expectCentred(Login());
 }
 
 TEST_F(AccountCommandsTest, NoDuringASessionEndsTheProgramToo) {
