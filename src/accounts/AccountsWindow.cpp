@@ -17,10 +17,12 @@ constexpr int kAccountNameRole = Qt::UserRole + 1;
 
 }  // namespace
 
-AccountsWindow::AccountsWindow(Session& session, AccountStore& store, QWidget* parent)
+AccountsWindow::AccountsWindow(Session& session, AccountStore& store,
+                               OneRegistrationWindow& registration, QWidget* parent)
     : QDialog(parent),
       session_(session),
       store_(store),
+      registration_(registration),
       ui_(std::make_unique<Ui::AccountsWindow>()) {
   ui_->setupUi(this);
   setFixedSize(size());
@@ -120,10 +122,8 @@ void AccountsWindow::DeleteSelectedAccount() {
 }
 
 void AccountsWindow::OpenRegistrationFromAccounts() {
-  if (!registrationWindow_) registrationWindow_ = new RegistrationWindow(session_, store_, this);
-  registrationWindow_->show();
-  registrationWindow_->raise();
-  registrationWindow_->activateWindow();
+  // Owned by this window, which is modal, so that it takes input.
+  registration_.ShowOver(*this);
 }
 
 void AccountsWindow::SaveAllowRegistration() {

@@ -1,14 +1,13 @@
 #pragma once
 
 #include <QDialog>
-#include <QPointer>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "accounts/AccountStore.h"
 
-class RegistrationWindow;
+class OneRegistrationWindow;
 struct Session;
 
 namespace Ui {
@@ -24,7 +23,9 @@ class AccountsWindow : public QDialog {
   Q_OBJECT
 
  public:
-  AccountsWindow(Session& session, AccountStore& store, QWidget* parent);
+  // "添加" shows the session's one registration window, `registration`, over this one.
+  AccountsWindow(Session& session, AccountStore& store, OneRegistrationWindow& registration,
+                 QWidget* parent);
   ~AccountsWindow() override;
 
   // Refills the list from the store; afterwards no account is selected.
@@ -43,7 +44,5 @@ class AccountsWindow : public QDialog {
   std::unique_ptr<Ui::AccountsWindow> ui_;
   // The account the buttons act on: the selected item's record and name.
   std::optional<AccountStore::ListedAccount> selectedAccount_;
-  // The one registration window opened by "添加"; it lives inside this window, which is
-  // modal, so that it can take input.
-  QPointer<RegistrationWindow> registrationWindow_;
+  OneRegistrationWindow& registration_;
 };

@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScreen>
+#include <algorithm>
 
 #include "app/AppSettingsFile.h"
 #include "app/SystemSettings.h"
@@ -54,12 +56,14 @@ void LoginWindow::SetAccountText(const QString& account) {
 }
 
 void LoginWindow::ShowForNextOperator() {
+  CentreOnScreen();
   show();
   ui_->accountCombo->setEditText(QString());
   ui_->passwordBox->clear();
 }
 
 void LoginWindow::StartLoginWindow() {
+  CentreOnScreen();
   show();
   ApplyLoginSwitches();
   QApplication::processEvents();
@@ -72,6 +76,16 @@ void LoginWindow::StartLoginWindow() {
     QMetaObject::invokeMethod(this, &LoginWindow::accountStoreUnavailable, Qt::QueuedConnection);
   }
   session_.localIp = LocalIpAddress();
+}
+
+void LoginWindow::CentreOnScreen() {
+  // Placed here rather than left to the window system, which may put a window that is
+  // shown again anywhere.
+  const QRect screenArea = screen()->availableGeometry();
+  QRect place(QPoint(), frameGeometry().size());
+  place.moveCenter(screenArea.center());
+  // One larger than the screen keeps its top left on it.
+  move(std::max(place.left(), screenArea.left()), std::max(place.top(), screenArea.top()));
 }
 
 void LoginWindow::ApplyLoginSwitches() {

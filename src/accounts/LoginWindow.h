@@ -58,6 +58,8 @@ class LoginWindow : public QWidget {
 
  private:
   void StartLoginWindow();
+  // Puts the window in the middle of its screen, at start and each time it comes back.
+  void CentreOnScreen();
   void ApplyLoginSwitches();
   void FillRememberedAccount();
 

@@ -1,5 +1,7 @@
 #include "accounts/RegistrationWindow.h"
 
+#include <QEvent>
+
 #include "accounts/AccountStore.h"
 #include "app/Session.h"
 #include "platform/Dialogs.h"
@@ -62,4 +64,33 @@ void RegistrationWindow::RegisterAccount() {
   session_.firstLogin = std::string("1");
   emit loginNowChosen(account);
   close();
+}
+
+OneRegistrationWindow::OneRegistrationWindow(Session& session, AccountStore& store)
+    : session_(session), store_(store) {}
+
+RegistrationWindow& OneRegistrationWindow::ShowOver(QWidget& owner) {
+  if (RegistrationWindow* open = window_.Open(); open && open->parentWidget() != &owner) {
+    // Taken over by another window, it is hidden until shown again, with what was typed.
+    open->setParent(&owner, open->windowFlags());
+    open->show();
+  }
+  owner.installEventFilter(this);
+  return window_.Show([this, &owner] { return new RegistrationWindow(session_, store_, &owner); });
+}
+
+bool OneRegistrationWindow::eventFilter(QObject* watched, QEvent* event) {
+  // The owner closes (a hide that the window system did not cause, as minimizing does):
+  // the registration window goes to the window the owner stood beside.
+  if (event->type() == QEvent::Hide && !event->spontaneous()) {
+    watched->removeEventFilter(this);
+    RegistrationWindow* open = window_.Open();
+    if (open && open->parentWidget() == watched) {
+      if (QWidget* beside = open->parentWidget()->parentWidget()) {
+        open->setParent(beside->window(), open->windowFlags());
+        open->show();
+      }
+    }
+  }
+  return QObject::eventFilter(watched, event);
 }

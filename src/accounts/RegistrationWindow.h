@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <memory>
 
+#include "platform/OneWindow.h"
+
 class AccountStore;
 struct Session;
 
@@ -31,4 +33,28 @@ class RegistrationWindow : public QDialog {
   Session& session_;
   AccountStore& store_;
   std::unique_ptr<Ui::RegistrationWindow> ui_;
+};
+
+// The one registration window of a session, whichever window asks for it: the main
+// window's "账号添加" or the accounts window's "添加". The first ask opens it, a later one
+// brings the open one to the front. It belongs to the window that asked last, so that it
+// takes input beside a modal one (the accounts window); when that window closes, it goes
+// to the window the accounts window stood beside, as the operator left it.
+class OneRegistrationWindow : public QObject {
+  Q_OBJECT
+
+ public:
+  OneRegistrationWindow(Session& session, AccountStore& store);
+
+  RegistrationWindow& ShowOver(QWidget& owner);
+  // The open window, or nullptr.
+  RegistrationWindow* Open() const { return window_.Open(); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  Session& session_;
+  AccountStore& store_;
+  OneWindow<RegistrationWindow> window_;
 };

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QLayout>
 #include <QTableView>
+#include <algorithm>
 
 #include "app/AppSettingsFile.h"
 #include "archive/ArchiveLists.h"
@@ -27,6 +28,9 @@ MainWindow::MainWindow(Session& session, PersonnelDatabase& database, QWidget* p
   LimitMultiLineBoxes(*this, kRecordCardBoxes);
   // The designed place: uic keeps only the size of a top-level window.
   move(50, 50);
+  // No smaller than the side menu's designed height, so that all its groups stay in
+  // reach; the lists fit themselves to the rest.
+  centralWidget()->setMinimumSize(kSmallestClientWidth, ui_->卷帘式菜单1->geometry().bottom() + 1);
   SetUpLists();
   SetOwnCommandHandlers();
   ConnectMenus();
@@ -213,17 +217,49 @@ void MainWindow::LayoutMainWindow() {
   // The window is not shown yet: its layout has to run for the client area to have its
   // final size.
   layout()->activate();
-  const QSize client = centralWidget()->size();
-  ui_->标签1->resize(ui_->标签1->width(), client.height());
-  ui_->modeTabs->resize(client);
-  ui_->personList->setGeometry(0, 147, 882,
-                               ui_->modeTabs->height() - ui_->topBannerPicture->height());
-  ui_->logList->setGeometry(0, 149, ui_->modeTabs->width() - ui_->rightBannerPicture->width(),
-                            ui_->personList->height());
+  FitFrameToClient();
   ui_->分组框7->move(0, ui_->分组框7->y());
+  // From now on the frame follows the client area, and the lists their page, at every
+  // size the operator gives the window.
+  centralWidget()->installEventFilter(this);
+  ui_->standardModePage->installEventFilter(this);
   RefillMainLists();
   ApplyListColours();
   session_.sessionTime = CurrentDateText();
+}
+
+void MainWindow::FitFrameToClient() {
+  const QSize client = centralWidget()->size();
+  ui_->标签1->resize(ui_->标签1->width(), client.height());
+  // The tab control ends at the client area's right edge rather than a side menu's width
+  // beyond it, so that its page is all on the window.
+  ui_->modeTabs->resize(client.width() - ui_->modeTabs->x(), client.height());
+  FitListsToPage();
+}
+
+void MainWindow::FitListsToPage() {
+  // The designed places where they fit; but a list never reaches below its page, nor
+  // under the right banner: its last rows and its scroll bar have to be seen and reached.
+  const QSize page = ui_->standardModePage->size();
+  const int height = ui_->modeTabs->height() - ui_->topBannerPicture->height();
+  const int bannerLeft = ui_->rightBannerPicture->x();
+  const auto place = [&](QWidget& list, int top, int width) {
+    list.setGeometry(0, top, std::max(0, std::min({width, bannerLeft, page.width()})),
+                     std::max(0, std::min(height, page.height() - top)));
+  };
+  place(*ui_->personList, 147, 882);
+  place(*ui_->logList, 149, ui_->modeTabs->width() - ui_->rightBannerPicture->width());
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize) {
+    if (watched == centralWidget()) {
+      FitFrameToClient();
+    } else if (watched == ui_->standardModePage) {
+      FitListsToPage();
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::ApplyListColours() {

@@ -82,11 +82,14 @@ class MainWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // The pages of modeTabs.
   static constexpr int kStandardPage = 0;  // "标准模式": the lists
   static constexpr int kFullPage = 1;      // "完整模式": the record card
+  // The narrowest client area: the quick search's controls beside the side menu.
+  static constexpr int kSmallestClientWidth = 800;
 
   void SetUpLists();
   void ConnectMenus();
@@ -94,6 +97,10 @@ class MainWindow : public QMainWindow {
   void SetOwnCommandHandlers();
   void InitMainWindow();
   void LayoutMainWindow();
+  // The sizes that follow the client area: the page-filling label, the tab control and
+  // the lists on its first page.
+  void FitFrameToClient();
+  void FitListsToPage();
   void ApplyListColours();
   void ShowPersonList();
   void ShowOperationLogList();

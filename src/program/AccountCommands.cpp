@@ -1,6 +1,5 @@
 #include "program/AccountCommands.h"
 
-#include <QPointer>
 #include <memory>
 
 #include "accounts/AboutWindow.h"
@@ -25,24 +24,21 @@ void OpenAccountStoreIfClosed(ProgramStores& stores) {
 void ConnectAccountCommands(MainWindow& main, ProgramStores& stores,
                             std::function<void()> switchUser) {
   using enum MainCommand;
-  main.SetCommandHandler(OpenAccountsWindow, [&main, &stores] {
+  // One registration window for the menu and the accounts window's "添加"; beside the
+  // main window, it leaves the main window usable.
+  auto registration = std::make_shared<OneRegistrationWindow>(stores.session, stores.accounts);
+  main.SetCommandHandler(OpenAccountsWindow, [&main, &stores, registration] {
     OpenAccountStoreIfClosed(stores);
-    auto* window = new AccountsWindow(stores.session, stores.accounts, &main);
+    auto* window = new AccountsWindow(stores.session, stores.accounts, *registration, &main);
     // A rebuilt store holds other accounts under other record numbers.
     QObject::connect(&stores, &ProgramStores::accountStoreReplaced, window,
                      &AccountsWindow::RefreshAccountList);
     ShowModal(window);
   });
 
-  // One registration window beside the main window, which stays usable.
-  auto registration = std::make_shared<QPointer<RegistrationWindow>>();
   main.SetCommandHandler(OpenRegistrationWindow, [&main, &stores, registration] {
     OpenAccountStoreIfClosed(stores);
-    if (!*registration)
-      *registration = new RegistrationWindow(stores.session, stores.accounts, &main);
-    (*registration)->show();
-    (*registration)->raise();
-    (*registration)->activateWindow();
+    registration->ShowOver(main);
   });
   // A guest cannot add accounts.
   main.SetCommandEnabled(OpenRegistrationWindow, !stores.session.guestSession);

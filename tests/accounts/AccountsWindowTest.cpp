@@ -48,7 +48,7 @@ class AccountsWindowTest : public ::testing::Test {
 
   AccountsWindow& Open() {
     delete window_;
-    window_ = new AccountsWindow(session_, store_, nullptr);
+    window_ = new AccountsWindow(session_, store_, registration_, nullptr);
     window_->show();
     return *window_;
   }
@@ -96,6 +96,7 @@ class AccountsWindowTest : public ::testing::Test {
   Session session_;
   AccountStore store_;
   ScriptedDialogs dialogs_;
+  OneRegistrationWindow registration_{session_, store_};
   QPointer<AccountsWindow> window_;
 };
 

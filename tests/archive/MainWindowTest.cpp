@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -121,14 +122,136 @@ TEST_F(MainWindowTest, StartFillsTheListsLaysOutTheWindowAndTakesTheSessionTime)
   EXPECT_EQ(ListColumn(LogList(*window), 4), (std::vector<std::string>{"一", "二", "三"}));
   EXPECT_EQ(session.sessionTime, kSessionDate);
 
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   const QSize client = window->centralWidget()->size();
   EXPECT_EQ(client, QSize(1103, 727 - window->menuBar()->height()));
-  EXPECT_EQ(Tabs(*window).size(), client);
+  // The tab control ends at the client area's right edge; the lists keep their designed
+  // tops and width, and end where their page ends.
+  EXPECT_EQ(Tabs(*window).size(), QSize(client.width() - 102, client.height()));
   EXPECT_EQ(Find<QLabel>(*window, "标签1")->geometry(), QRect(3, 19, 991, client.height()));
-  EXPECT_EQ(PersonList(*window).geometry(), QRect(0, 147, 882, client.height() - 88));
-  EXPECT_EQ(LogList(*window).geometry(), QRect(0, 149, client.width() - 120, client.height() - 88));
+  const int pageHeight = PersonList(*window).parentWidget()->height();
+  EXPECT_LT(pageHeight, client.height() - 88 + 147) << "the designed height does not fit";
+  EXPECT_EQ(PersonList(*window).geometry(), QRect(0, 147, 882, pageHeight - 147));
+  // The log list's designed width, the tab control's less the right banner's, now ends
+  // left of that banner.
+  const int logWidth = Tabs(*window).width() - 120;
+  EXPECT_LE(logWidth, 882);
+  EXPECT_EQ(LogList(*window).geometry(), QRect(0, 149, logWidth, pageHeight - 149));
   EXPECT_EQ(Find<QGroupBox>(*window, "分组框7")->geometry(), QRect(0, 106, 880, 40));
 }
+
+// ---------------------------------------------------------------- lists within reach
+
+// A size the operator gives the main window, from the one it had at start.
+struct WindowSize {
+  const char* what;
+  QSize (*size)(QSize start);
+};
+
+void PrintTo(const WindowSize& size, std::ostream* out) { *out << size.what; }
+
+std::string Describe(const QRect& rect) {
+  return QStringLiteral("(%1, %2, %3 x %4)")
+      .arg(rect.x())
+      .arg(rect.y())
+      .arg(rect.width())
+      .arg(rect.height())
+      .toStdString();
+}
+
+const WindowSize kWindowSizes[] = {
+    {"AtStart", [](QSize start) { return start; }},
+    // The window keeps the smallest size it allows.
+    {"Smallest", [](QSize) { return QSize(1, 1); }},
+    {"Larger", [](QSize) { return QSize(1400, 900); }},
+    {"NarrowAndTall", [](QSize) { return QSize(820, 1000); }},
+    {"WideAndLow", [](QSize start) { return QSize(1300, start.height() - 40); }},
+};
+
+class MainWindowListsInReachTest : public MainWindowTest,
+                                   public ::testing::WithParamInterface<WindowSize> {
+ protected:
+  // Where `widget` lies, in the coordinates of `window`.
+  static QRect PlaceIn(const QWidget& window, const QWidget& widget, QRect part) {
+    return part.translated(widget.mapTo(&window, QPoint()));
+  }
+  static QRect PlaceIn(const QWidget& window, const QWidget& widget) {
+    return PlaceIn(window, widget, widget.rect());
+  }
+
+  // Shows the window at the size of the case, with the list of side-menu item 0/`item`.
+  void ShowList(MainWindow& window, int item) {
+    window.resize(GetParam().size(window.size()));
+    ASSERT_TRUE(ChooseSideMenuItem(window, 0, item));
+    QCoreApplication::processEvents();
+  }
+};
+
+// 43 persons: more rows than either list shows at any of these sizes.
+TEST_P(MainWindowListsInReachTest, CtrlEndShowsTheLastPersonWithTheScrollBarOnThePage) {
+  std::vector<PersonnelRecord> persons;
+  for (int n = 1; n <= 43; ++n) persons.push_back(MakePerson("人" + std::to_string(n)));
+  AddToDatabase(persons);
+  auto window = OpenWindow();
+  ShowPersonListOnScreen(*window);
+  ShowList(*window, 0);
+  auto& list = static_cast<QTableView&>(PersonList(*window));
+  ASSERT_TRUE(WaitUntilComplete(*list.model()));
+  ASSERT_EQ(list.model()->rowCount(), 43);
+
+  // Focus by a click on a cell, then Ctrl+End, as the operator does.
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                    list.visualRect(list.model()->index(0, 1)).center());
+  ASSERT_TRUE(list.hasFocus());
+  QTest::keyClick(&list, Qt::Key_End, Qt::ControlModifier);
+  const QModelIndex last = list.currentIndex();
+  ASSERT_EQ(last.row(), 42);
+  EXPECT_EQ(ListColumn(list, 1).back(), "人43");
+
+  const QRect cell = list.visualRect(last);
+  const QRect row = PlaceIn(*window, *list.viewport(),
+                            QRect(0, cell.top(), list.viewport()->width(), cell.height()));
+  const QRect page = PlaceIn(*window, *list.parentWidget());
+  const QRect client = PlaceIn(*window, *window->centralWidget());
+  EXPECT_TRUE(PlaceIn(*window, *list.viewport()).contains(row)) << Describe(row);
+  EXPECT_TRUE(page.contains(row)) << Describe(row) << " page " << Describe(page);
+  EXPECT_TRUE(client.contains(row)) << Describe(row) << " client " << Describe(client);
+
+  const QScrollBar& bar = *list.verticalScrollBar();
+  ASSERT_TRUE(bar.isVisible());
+  EXPECT_EQ(bar.value(), bar.maximum());
+  EXPECT_TRUE(page.contains(PlaceIn(*window, bar))) << Describe(PlaceIn(*window, bar));
+}
+
+// The log list's scroll bar stands clear of the banners: a click on its lower part scrolls.
+TEST_P(MainWindowListsInReachTest, TheLogListsScrollBarIsClearOfTheBannersAndTakesAClick) {
+  std::vector<OperationLogEntry> entries;
+  for (int n = 1; n <= 60; ++n) entries.push_back(MakeLogEntry("事" + std::to_string(n)));
+  AddToDatabase({}, entries);
+  auto window = OpenWindow();
+  ShowPersonListOnScreen(*window);
+  ShowList(*window, 1);
+  QAbstractItemView& list = LogList(*window);
+  ASSERT_TRUE(WaitUntilComplete(*list.model()));
+
+  const QScrollBar& bar = *list.verticalScrollBar();
+  ASSERT_TRUE(bar.isVisible());
+  const QRect barPlace = PlaceIn(*window, bar);
+  for (const char* banner : {"topBannerPicture", "rightBannerPicture"}) {
+    EXPECT_FALSE(barPlace.intersects(PlaceIn(*window, *Find<QWidget>(*window, banner))))
+        << banner << " over " << Describe(barPlace);
+  }
+  EXPECT_TRUE(PlaceIn(*window, *list.parentWidget()).contains(barPlace));
+
+  ASSERT_EQ(bar.value(), 0);
+  const QPoint lowerPart(bar.width() / 2, bar.height() * 3 / 4);
+  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, bar.mapTo(window.get(), lowerPart));
+  EXPECT_GT(bar.value(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MainWindowListsInReachTest, ::testing::ValuesIn(kWindowSizes),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 struct BrokenDatabase {
   const char* what;

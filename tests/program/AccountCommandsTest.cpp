@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include "accounts/AboutWindow.h"
@@ -191,6 +192,99 @@ TEST_F(AccountCommandsTest, RegisteringDuringASessionKeepsTheOperatorAndTheMainW
   ASSERT_TRUE(ChooseSideMenuItem(*main, 0, 3));
   EXPECT_EQ(exitCodes_, std::vector<int>{0});
   EXPECT_EQ(dialogs_.Boxes().back(), (Box{kFirstLoginSwitch, 36}));
+}
+
+// The registration windows the operator can see.
+int ShownRegistrationWindows() {
+  int shown = 0;
+  for (QWidget* widget : QApplication::allWidgets()) {
+    if (qobject_cast<RegistrationWindow*>(widget) && widget->isVisible()) ++shown;
+  }
+  return shown;
+}
+
+// One registration window, whichever way opened it first: the other way brings the same
+// one to the front, active, with what was typed, and it takes input there.
+TEST_F(AccountCommandsTest, TheMenuAndTheAccountsWindowShareOneRegistrationWindow) {
+  WindowFlow flow(stores_);
+  flow.Start();
+  SignIn("admin", "715");
+  MainWindow& main = Main();
+
+  // "账号添加", then "添加" in the modal accounts window.
+  ASSERT_TRUE(ChooseMenuItem(main, "registrationAction"));
+  const QPointer<RegistrationWindow> fromMenu = ShownWindow<RegistrationWindow>();
+  ASSERT_NE(fromMenu, nullptr);
+  Type(*fromMenu, "编辑框1", "typed first");
+  ASSERT_TRUE(ChooseMenuItem(main, "accountsAction"));
+  AccountsWindow* accounts = ShownWindow<AccountsWindow>();
+  ASSERT_NE(accounts, nullptr);
+  Click(*accounts, "按钮2");
+  LetClosedWindowsGo();
+  EXPECT_EQ(ShownRegistrationWindows(), 1);
+  ASSERT_EQ(ShownWindow<RegistrationWindow>(), fromMenu);
+  EXPECT_TRUE(QTest::qWaitForWindowActive(fromMenu.data()));
+  EXPECT_EQ(TextOf(*fromMenu, "编辑框1"), "typed first");
+  dialogs_.ExpectBox(BoxAnswer::Yes);
+  FillRegistration("first", "pw");
+  EXPECT_EQ(dialogs_.Boxes(), std::vector<Box>({{kLoginNow, 36}})) << "it took the click";
+  accounts->close();
+  LetClosedWindowsGo();
+
+  // "添加" first; the accounts window closed, the registration window stays beside the
+  // main window, and "账号添加" brings it to the front.
+  ASSERT_TRUE(ChooseMenuItem(main, "accountsAction"));
+  accounts = ShownWindow<AccountsWindow>();
+  ASSERT_NE(accounts, nullptr);
+  Click(*accounts, "按钮2");
+  const QPointer<RegistrationWindow> fromAccounts = ShownWindow<RegistrationWindow>();
+  ASSERT_NE(fromAccounts, nullptr);
+  Type(*fromAccounts, "编辑框1", "typed second");
+  accounts->close();
+  LetClosedWindowsGo();
+  ASSERT_NE(fromAccounts, nullptr) << "closing the accounts window took it along";
+  EXPECT_TRUE(fromAccounts->isVisible());
+  ASSERT_TRUE(ChooseMenuItem(main, "registrationAction"));
+  EXPECT_EQ(ShownRegistrationWindows(), 1);
+  EXPECT_EQ(ShownWindow<RegistrationWindow>(), fromAccounts);
+  EXPECT_TRUE(QTest::qWaitForWindowActive(fromAccounts.data()));
+  EXPECT_EQ(TextOf(*fromAccounts, "编辑框1"), "typed second");
+  dialogs_.ExpectBox(BoxAnswer::Yes);
+  FillRegistration("second", "pw");
+  EXPECT_EQ(dialogs_.Boxes().size(), 2u) << "it took the click";
+  EXPECT_TRUE(SignsIn(folder_ / "zh.edb", "second", "pw"));
+}
+
+// The login window stands in the middle of its screen at start, and comes back there
+// after a switch of user.
+TEST_F(AccountCommandsTest, TheLoginWindowComesBackCentredOnItsScreen) {
+  const auto expectCentred = [](const QWidget& window) {
+    const QRect screen = window.screen()->availableGeometry();
+    const QRect place = window.frameGeometry();
+    // Along a side where it fits, the middle; where it does not, it covers the screen.
+    if (place.width() <= screen.width()) {
+      EXPECT_LE(std::abs(place.center().x() - screen.center().x()), 1) << place.x();
+    } else {
+      EXPECT_EQ(place.left(), screen.left());
+    }
+    if (place.height() <= screen.height()) {
+      EXPECT_LE(std::abs(place.center().y() - screen.center().y()), 1) << place.y();
+    } else {
+      EXPECT_EQ(place.top(), screen.top());
+    }
+  };
+  WindowFlow flow(stores_);
+  flow.Start();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Login()));
+  const QRect atStart = Login().frameGeometry();
+  expectCentred(Login());
+
+  SignIn("admin", "715");
+  ASSERT_TRUE(ChooseMenuItem(Main(), "switchUserAction"));
+  LetClosedWindowsGo();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Login()));
+  EXPECT_EQ(Login().frameGeometry(), atStart);
+  expectCentred(Login());
 }
 
 TEST_F(AccountCommandsTest, NoDuringASessionEndsTheProgramToo) {
