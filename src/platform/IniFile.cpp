@@ -16,6 +16,10 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
+// A settings file holds a few short keys; one larger than this is not a settings file the
+// program wrote, and reads as unreadable (so as empty) rather than filling memory.
+constexpr std::uintmax_t kIniFileByteLimit = 1024 * 1024;
+
 // One line of the file as stored: its GBK bytes, its own line end (kept as found, so an
 // untouched line is written back byte for byte) and, when it is valid GBK, its meaning in
 // UTF-8. A line that is not valid GBK is neither header nor key.
@@ -105,7 +109,7 @@ bool Storable(const std::string& section, const std::string& key, const std::str
 }  // namespace
 
 std::string ReadIniValue(const fs::path& file, const std::string& section, const std::string& key) {
-  const std::optional<std::string> content = ReadWholeFile(file);
+  const std::optional<std::string> content = ReadWholeFile(file, kIniFileByteLimit);
   if (!content) return {};
   const std::vector<Line> lines = ParseLines(*content);
   const Position position = Locate(lines, section, key);
@@ -132,7 +136,7 @@ bool WriteIniValue(const fs::path& file, const std::string& section, const std::
   std::string content;
   std::error_code error;
   if (fs::exists(fs::symlink_status(file, error))) {
-    std::optional<std::string> existing = ReadWholeFile(file);
+    std::optional<std::string> existing = ReadWholeFile(file, kIniFileByteLimit);
     if (!existing) return false;
     content = std::move(*existing);
   } else if (error && error != std::errc::no_such_file_or_directory) {
