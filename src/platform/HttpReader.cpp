@@ -11,8 +11,9 @@
 namespace {
 
 constexpr int kMaxRedirects = 5;
-// What the socket keeps of an answer before it is parsed: while the thread is busy, the
-// rest waits in the kernel.
+// What is parsed at a time of what the socket has taken from the connection: the socket
+// takes what the kernel holds when the thread runs, and it is all parsed (or refused)
+// before the thread goes on.
 constexpr qint64 kSocketBufferBytes = 64 * 1024;
 
 // One read: a GET per address (the first and each redirect's), one connection each,
@@ -52,7 +53,6 @@ class Transfer : public QObject {
     }
     QTcpSocket* socket = secure ? new QSslSocket(this) : new QTcpSocket(this);
     socket_ = socket;
-    socket->setReadBufferSize(kSocketBufferBytes);
     connect(socket, &QAbstractSocket::readyRead, this, [this] { TakeAvailable(); });
     connect(socket, &QAbstractSocket::disconnected, this, [this] { Ended(); });
     connect(socket, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
