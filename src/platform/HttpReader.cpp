@@ -298,7 +298,6 @@ void HttpReader::Read(const QUrl& url, Limits limits, std::function<void(const Q
     QTimer::singleShot(0, this, [done = std::move(done)] { done({}); });
     return;
   }
-  auto* transfer = new Transfer(this, limits, std::move(done));
-  // Started from the event loop, like every result after it.
-  QTimer::singleShot(0, transfer, [transfer, url] { transfer->Start(url); });
+  // Its result reaches `done` from the event loop, whatever happens at the start.
+  (new Transfer(this, limits, std::move(done)))->Start(url);
 }
