@@ -39,7 +39,10 @@ std::string PhotoCopies::MakeCopy(const std::string& personName, PhotoKind kind,
                                   const std::string& source) {
   if (source.empty()) return {};
   const std::optional<fs::path> copy = FreeCopyPath(personName, kind);
-  if (!copy || !CopyWholeFile(source, *copy)) return {};
+  if (!copy || !CopyWholeFile(source, *copy, kPhotoFileByteLimit,
+                              fs::perms::owner_read | fs::perms::owner_write)) {
+    return {};
+  }
   return copy->string();
 }
 

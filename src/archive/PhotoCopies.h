@@ -1,11 +1,16 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 class PersonnelDatabase;
+
+// The most a person's picture file (a photo, an ID-card scan) may hold: it is read whole to
+// be shown, copied or exported, and a larger one is treated as unreadable.
+inline constexpr std::uintmax_t kPhotoFileByteLimit = 64 * 1024 * 1024;
 
 // The three pictures a person's record can name.
 enum class PhotoKind { Head, IdFront, IdBack };
@@ -18,8 +23,8 @@ class PhotoCopies {
   PhotoCopies(PersonnelDatabase& database, const std::filesystem::path& programFolder);
 
   // Copies `source` into Image/ under the first free name for the person and returns the
-  // copy's absolute path. Empty text when `source` is empty or cannot be copied, or when
-  // no free name is found.
+  // copy's absolute path; the copy is readable by its owner only (it may be an ID card).
+  // Empty text when `source` is empty or cannot be copied, or when no free name is found.
   std::string MakeCopy(const std::string& personName, PhotoKind kind, const std::string& source);
 
   // Deletes each of `paths` that is a file in Image/ and that no row of 全局浏览 or 回收站

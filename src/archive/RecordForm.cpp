@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 
+#include "archive/PhotoCopies.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/LimitedTextBox.h"
@@ -48,7 +49,7 @@ void LimitMultiLineBoxes(QWidget& form, std::span<const FormField> fields) {
 void ShowPhotoPreview(QLabel& preview, const QString& path) {
   QPixmap picture;
   const std::optional<std::string> bytes =
-      path.isEmpty() ? std::nullopt : ReadWholeFile(path.toStdString());
+      path.isEmpty() ? std::nullopt : ReadWholeFile(path.toStdString(), kPhotoFileByteLimit);
   if (bytes && picture.loadFromData(reinterpret_cast<const uchar*>(bytes->data()),
                                     static_cast<uint>(bytes->size()))) {
     preview.setPixmap(picture);

@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include "archive/PhotoCopies.h"
 #include "platform/Files.h"
 
 void ExportRecordPhotos(const Session& session, const std::string& personName,
@@ -13,7 +14,7 @@ void ExportRecordPhotos(const Session& session, const std::string& personName,
     if (!photos[place]) continue;
     const std::filesystem::path target = folder / (name + std::to_string(place + 1) + ".jpg");
     // Nothing is reported to the operator; the reason goes to the log.
-    if (!CopyWholeFile(*photos[place], target)) {
+    if (!CopyWholeFile(*photos[place], target, kPhotoFileByteLimit)) {
       qWarning("cannot copy %s to %s", photos[place]->c_str(), target.c_str());
     }
   }

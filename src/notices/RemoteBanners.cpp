@@ -1,10 +1,12 @@
 #include "notices/RemoteBanners.h"
 
 #include <QBuffer>
+#include <QImage>
 #include <QImageReader>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QUrl>
+#include <algorithm>
 #include <string_view>
 
 #include "platform/Gbk.h"
@@ -66,6 +68,16 @@ QUrl ServerUrl(const QString& server, const QString& path) {
 
 QUrl RemoteFileUrl(const QString& server, const char* file) {
   return ServerUrl(server, QStringLiteral("/velnor/") + QLatin1String(file));
+}
+
+// What decoding a picture of `size` to `format` and fitting it costs; a format the header
+// does not tell counts as the deepest there is.
+qint64 DecodedBytes(QSize size, QImage::Format format) {
+  constexpr qint64 kDeepestPixel = 16;  // 32-bit float RGBA
+  const qint64 pixel = format == QImage::Format_Invalid
+                           ? kDeepestPixel
+                           : std::max(4, QImage::toPixelFormat(format).bitsPerPixel() / 8);
+  return qint64(size.width()) * size.height() * pixel;
 }
 
 }  // namespace
@@ -134,11 +146,13 @@ void RemoteBanners::ShowPicture(int place, const QByteArray& bytes) {
   buffer.setData(bytes);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer);
-  // A small file can hold a huge picture: its size is read from the header first, and a
-  // picture whose header states none, or one far beyond its box, is not decoded at all.
+  // A small file can hold a huge picture, or a deep one: its size and pixel format are read
+  // from the header first, and a picture whose header states no size, or one that would
+  // cost more than its bound to decode, is not decoded at all.
   const QSize size = reader.size();
-  if (size.isEmpty() || qint64(size.width()) * size.height() > kPicturePixelLimit) {
-    qWarning("banner picture refused: size %dx%d", size.width(), size.height());
+  if (size.isEmpty() || DecodedBytes(size, reader.imageFormat()) > kPictureDecodedByteLimit) {
+    qWarning("banner picture refused: size %dx%d, format %d", size.width(), size.height(),
+             int(reader.imageFormat()));
     box->clear();
     return;
   }

@@ -25,9 +25,12 @@ class RemoteBanners : public QObject {
   static constexpr std::chrono::milliseconds kReadTimeLimit{3000};
   static constexpr qint64 kTextByteLimit = 64 * 1024;
   static constexpr qint64 kPictureByteLimit = 4 * 1024 * 1024;
-  // A picture is decoded on the window's thread: one of more pixels than this is refused
-  // by the size its header states, before any of it is decoded.
-  static constexpr qint64 kPicturePixelLimit = 4096 * 4096;
+  // A picture is decoded whole on the window's thread before it is fitted into its box, so
+  // what it may cost is sized to the largest box (992 x 88): 16 times its pixels (4 times
+  // as wide and as high) at 4 bytes a pixel. A picture whose header states more, at the
+  // bytes a pixel of what it decodes to (at least 4: fitting works on 32-bit pixels), is
+  // refused before any of it is decoded.
+  static constexpr qint64 kPictureDecodedByteLimit = 16 * 992 * 88 * 4;
 
   // `server` is "host" or "host:port"; empty means that nothing is ever read. The
   // window's hidden hyperlink starts at the server's home page. `window` owns `places`.

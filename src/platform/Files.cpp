@@ -116,7 +116,7 @@ bool FailWith(int error, const fs::path& temporary) {
 // The mask of the permissions that new files do not get, read without changing it (umask()
 // would, for a moment, for every thread).
 mode_t CurrentUmask() {
-  const std::optional<std::string> status = ReadWholeFile("/proc/self/status");
+  const std::optional<std::string> status = ReadWholeFile("/proc/self/status", 64 * 1024);
   const std::string key = "\nUmask:";
   const size_t at = status ? status->find(key) : std::string::npos;
   if (at == std::string::npos) return 022;
@@ -211,7 +211,7 @@ bool FileExists(const fs::path& path) {
   return fs::is_regular_file(path, error);
 }
 
-std::optional<std::string> ReadWholeFile(const fs::path& path) {
+std::optional<std::string> ReadWholeFile(const fs::path& path, std::uintmax_t mostBytes) {
   // O_NONBLOCK: opening a FIFO must not wait for a writer before it can be refused.
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (!file.Valid()) {
@@ -230,6 +230,13 @@ std::optional<std::string> ReadWholeFile(const fs::path& path) {
     return std::nullopt;
   }
 
+  // A sparse file can claim any size at no cost to whoever made it.
+  const auto tooLarge = [&] {
+    ReportFileError("larger than " + std::to_string(mostBytes) + " bytes, not read:", path, 0);
+    return std::nullopt;
+  };
+  if (static_cast<std::uintmax_t>(info.st_size) > mostBytes) return tooLarge();
+
   std::string content;
   content.reserve(static_cast<size_t>(info.st_size));
   char buffer[64 * 1024];
@@ -241,6 +248,8 @@ std::optional<std::string> ReadWholeFile(const fs::path& path) {
       return std::nullopt;
     }
     if (count == 0) break;
+    // A file that grows while it is read is held to the same bound.
+    if (content.size() + static_cast<size_t>(count) > mostBytes) return tooLarge();
     content.append(buffer, static_cast<size_t>(count));
   }
   return content;
@@ -311,10 +320,11 @@ bool WriteStoreFile(const fs::path& path, std::string_view bytes,
   return false;
 }
 
-bool CopyWholeFile(const fs::path& from, const fs::path& to) {
-  const std::optional<std::string> content = ReadWholeFile(from);
+bool CopyWholeFile(const fs::path& from, const fs::path& to, std::uintmax_t mostBytes,
+                   std::optional<fs::perms> newFileMode) {
+  const std::optional<std::string> content = ReadWholeFile(from, mostBytes);
   if (!content) return false;
-  return WriteWholeFileAtomically(to, *content);
+  return WriteWholeFileAtomically(to, *content, newFileMode);
 }
 
 bool DeleteFileAt(const fs::path& path) {

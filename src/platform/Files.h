@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -11,9 +12,16 @@ std::filesystem::path ExecutableFolder();
 
 bool FileExists(const std::filesystem::path& path);
 
-// The whole content of a regular file; nullopt when it is missing, unreadable or not a
-// regular file (a FIFO or a device is refused at once, without waiting on it).
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
+// The most that any whole-file read takes into memory. Each kind of file the program
+// reads passes its own, smaller bound.
+inline constexpr std::uintmax_t kAnyFileByteLimit = std::uintmax_t{256} * 1024 * 1024;
+
+// The whole content of a regular file; nullopt when it is missing, unreadable, not a
+// regular file (a FIFO or a device is refused at once, without waiting on it), or larger
+// than `mostBytes` (refused by its size before anything is read, and again should it grow
+// while it is read).
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path,
+                                         std::uintmax_t mostBytes = kAnyFileByteLimit);
 
 // Writes through a temporary file in the same folder, flushed and renamed over the
 // target, so a crash leaves either the old or the new content. Creates no folder. The
@@ -72,9 +80,12 @@ class StoreFileLock {
 bool WriteStoreFile(const std::filesystem::path& path, std::string_view bytes,
                     std::optional<std::filesystem::perms> newFileMode = std::nullopt);
 
-// Copies a regular file, replacing the target atomically. False when the source is not
-// a readable regular file or the target folder is missing.
-bool CopyWholeFile(const std::filesystem::path& from, const std::filesystem::path& to);
+// Copies a regular file, replacing the target atomically; a new target gets `newFileMode`
+// when given. False when the source is not a readable regular file of at most `mostBytes`
+// or the target folder is missing.
+bool CopyWholeFile(const std::filesystem::path& from, const std::filesystem::path& to,
+                   std::uintmax_t mostBytes = kAnyFileByteLimit,
+                   std::optional<std::filesystem::perms> newFileMode = std::nullopt);
 
 // Removes a file; false when nothing was removed.
 bool DeleteFileAt(const std::filesystem::path& path);

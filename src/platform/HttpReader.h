@@ -6,20 +6,25 @@
 #include <chrono>
 #include <functional>
 
-class QNetworkAccessManager;
-
-// Plain GET reads in the background of the event loop, each bounded in time (connect and
-// transfer together) and in size, so no window waits on the network and no server can
-// hold the program or fill its memory: a read holds at most its bound (and one byte)
-// of the answer, however fast or long the server sends.
+// Plain GET reads in the background of the event loop, each bounded in time and in size
+// from the moment of the request on: connecting, the answer's head and its body all count,
+// so no window waits on the network and no server can hold the program or fill its memory,
+// whatever it sends (a head that never ends included) and however fast or slowly.
+//
+// The reads run on sockets of this reader's thread rather than through Qt's HTTP stack:
+// that stack reads an answer's head on a thread of its own with no bound on its size, and
+// a head that never ends keeps it from ever seeing a cancellation.
 class HttpReader : public QObject {
   Q_OBJECT
 
  public:
   struct Limits {
     std::chrono::milliseconds time;
+    // The body's bound. The heads of the answers (redirects included) and the chunks'
+    // framing may take kHeadBytes more in all.
     qint64 bytes;
   };
+  static constexpr qint64 kHeadBytes = 64 * 1024;
 
   explicit HttpReader(QObject* parent = nullptr);
   ~HttpReader() override;
@@ -29,7 +34,4 @@ class HttpReader : public QObject {
   // passed. `done` runs from the event loop, never after this reader is destroyed;
   // destroying the reader cancels the reads still pending.
   void Read(const QUrl& url, Limits limits, std::function<void(const QByteArray&)> done);
-
- private:
-  QNetworkAccessManager* network_;
 };

@@ -17,6 +17,10 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
+// A settings file holds a few short keys; one larger than this is not a settings file the
+// program wrote, and reads as unreadable (so as empty) rather than filling memory.
+constexpr std::uintmax_t kIniFileByteLimit = 1024 * 1024;
+
 bool IsUtf8(std::string_view bytes) {
   QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   const QString text = decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
@@ -121,7 +125,7 @@ bool Storable(const std::string& section, const std::string& key, const std::str
 }  // namespace
 
 std::string ReadIniValue(const fs::path& file, const std::string& section, const std::string& key) {
-  const std::optional<std::string> content = ReadWholeFile(file);
+  const std::optional<std::string> content = ReadWholeFile(file, kIniFileByteLimit);
   if (!content) return {};
   const std::vector<Line> lines = ParseLines(*content);
   const Position position = Locate(lines, section, key);
@@ -153,7 +157,7 @@ bool WriteIniValue(const fs::path& file, const std::string& section, const std::
   std::string content;
   std::error_code error;
   if (fs::exists(fs::symlink_status(file, error))) {
-    std::optional<std::string> existing = ReadWholeFile(file);
+    std::optional<std::string> existing = ReadWholeFile(file, kIniFileByteLimit);
     if (!existing) return false;
     content = std::move(*existing);
   } else if (error && error != std::errc::no_such_file_or_directory) {

@@ -30,6 +30,9 @@ constexpr uint32_t kTextType = 10;
 constexpr uint32_t kRecordWordSize = 4;
 constexpr uint32_t kLiveRecord = 1;
 constexpr uint32_t kDeletedRecord = 0;
+// The account store holds a few accounts of 2 KiB each; 16 MiB is thousands of them. A
+// larger file is refused as unreadable before it is read into memory.
+constexpr uint64_t kMostFileBytes = 16 * 1024 * 1024;
 
 uint32_t GetU32(const std::string& bytes, std::size_t at) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
@@ -158,6 +161,10 @@ bool TableFile::Load() {
   });
 
   // Read to the end, then make sure the size did not move under us (a writer in place).
+  const auto tooLarge = [this] {
+    return ReportFileError(
+        "larger than " + std::to_string(kMostFileBytes) + " bytes, not read:", path_, 0);
+  };
   std::string bytes;
   struct stat info {};
   bool complete = false;
@@ -165,6 +172,8 @@ bool TableFile::Load() {
     if (::fstat(fd, &info) != 0) return Fail(ReportFileError("cannot read", path_, errno));
     if (!S_ISREG(info.st_mode)) return Fail(ReportFileError("not a regular file:", path_, 0));
     if (::lseek(fd, 0, SEEK_SET) != 0) return Fail(ReportFileError("cannot read", path_, errno));
+    // A sparse file can claim any size at no cost to whoever made it.
+    if (static_cast<uint64_t>(info.st_size) > kMostFileBytes) return Fail(tooLarge());
     bytes.clear();
     char buffer[65536];
     for (;;) {
@@ -172,6 +181,7 @@ bool TableFile::Load() {
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) return Fail(ReportFileError("cannot read", path_, errno));
       if (got == 0) break;
+      if (bytes.size() + static_cast<std::size_t>(got) > kMostFileBytes) return Fail(tooLarge());
       bytes.append(buffer, static_cast<std::size_t>(got));
     }
     if (::fstat(fd, &info) != 0) return Fail(ReportFileError("cannot read", path_, errno));

@@ -154,6 +154,39 @@ TEST_F(LoginWindowTest, MissingAccountStoreReportsError01AndLeavesTheComboEmpty)
   EXPECT_EQ(dialogs_.Boxes().size(), 1u);
 }
 
+// A settings file far larger than any the program writes reads as unreadable, so as
+// empty: the program starts, and no switch of it holds. A sparse file costs no disk.
+TEST_F(LoginWindowTest, SettingsFileOverItsBoundReadsAsEmpty) {
+  struct Case {
+    std::uintmax_t size;
+    bool enabled;
+  };
+  constexpr std::uintmax_t kMiB = 1024 * 1024;
+  const Case cases[] = {{kMiB, true}, {kMiB + 1, false}, {std::uintmax_t{100} << 30, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    std::filesystem::remove(folder_ / "date/date.ini");
+    SetDateIni("zc", "真");
+    std::filesystem::resize_file(folder_ / "date/date.ini", c.size);
+    auto window = Open();
+    EXPECT_EQ(Find<QPushButton>(*window, "按钮1")->isEnabled(), c.enabled);
+  }
+}
+
+// A store padded far beyond any real one, sparse so that it costs no disk, is reported as
+// a store that cannot be read, and is not read into memory.
+TEST_F(LoginWindowTest, AccountStoreOverItsBoundReportsError01) {
+  WriteStore({{"admin", "715"}}, "admin");
+  std::filesystem::resize_file(folder_ / "zh.edb", std::uintmax_t{2} << 30);
+  dialogs_.ExpectBox();
+  auto window = Open();
+  ASSERT_EQ(dialogs_.Boxes().size(), 1u);
+  EXPECT_EQ(
+      dialogs_.Boxes()[0],
+      (ScriptedDialogs::Box{QStringLiteral("连接失败，请确认数据库文件是否存在，错误代码01"), 16}));
+  EXPECT_EQ(Find<QComboBox>(*window, "accountCombo")->count(), 0);
+}
+
 TEST_F(LoginWindowTest, ShowsTheRememberedAccountOfRecordOne) {
   WriteStore({{"admin", "715"}, {"clerk", "pw"}}, "clerk");
   auto window = Open();

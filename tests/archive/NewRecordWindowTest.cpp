@@ -14,11 +14,13 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "archive/MainWindow.h"
 #include "archive/NewRecordWindow.h"
 #include "archive/PersonnelDatabase.h"
+#include "archive/PhotoCopies.h"
 #include "platform/Files.h"
 #include "program/ProgramStores.h"
 #include "support/Captions.h"
@@ -443,6 +445,55 @@ TEST_F(NewRecordWindowTest, SlotWithoutACopyableFileStoresAnEmptyPath) {
     EXPECT_EQ(persons[0][PersonColumn::IdFrontPhotoPath], "");
     EXPECT_EQ(persons[0][PersonColumn::IdBackPhotoPath], "");
     EXPECT_EQ(ImageFiles(), std::vector<std::string>{"赵六.dor"});
+  });
+}
+
+// The copies may be ID-card scans: other local users may not read them, whatever the
+// picked files allow.
+TEST_F(NewRecordWindowTest, CopiesInImageAreReadableByTheirOwnerOnly) {
+  OnNewRecordWindow([&](NewRecordWindow& window) {
+    Type(window, "姓名显示标签", "钱七");
+    Type(window, "身份证标签", kValidId);
+    for (const auto& [slot, file] : {std::pair{kHead, "head.bmp"}, std::pair{kIdFront, "front.bmp"},
+                                     std::pair{kIdBack, "back.bmp"}}) {
+      const QString picture = PictureFile(file, Qt::red);
+      fs::permissions(picture.toStdString(), fs::perms(0644));
+      Pick(window, slot, picture);
+    }
+    SaveAndAnswer(window, BoxAnswer::No);
+
+    ASSERT_EQ(ImageFiles().size(), 3u);
+    for (const std::string& name : ImageFiles()) {
+      EXPECT_EQ(fs::status(ImagePath(name)).permissions(), fs::perms(0600)) << name;
+    }
+  });
+}
+
+// A picture file is read whole to be shown and copied: one over the bound of a photo is
+// treated as a file that cannot be read, one at the bound as any other.
+TEST_F(NewRecordWindowTest, PictureFileOverItsBoundIsNeitherShownNorCopied) {
+  // Real pictures, padded with a hole that costs no disk: decoders skip what follows.
+  const auto paddedPicture = [&](const char* name, std::uintmax_t size) {
+    const QString picture = PictureFile(name, Qt::red);
+    fs::resize_file(picture.toStdString(), size);
+    return picture;
+  };
+  OnNewRecordWindow([&](NewRecordWindow& window) {
+    Type(window, "姓名显示标签", "孙八");
+    Type(window, "身份证标签", kValidId);
+    Pick(window, kHead, paddedPicture("over.bmp", kPhotoFileByteLimit + 1));
+    Pick(window, kIdFront, paddedPicture("at.bmp", kPhotoFileByteLimit));
+    EXPECT_FALSE(ShowsPicture(window, kHead.picture));
+    EXPECT_TRUE(ShowsPicture(window, kIdFront.picture));
+
+    SaveAndAnswer(window, BoxAnswer::No);
+
+    const std::vector<PersonnelRecord> persons = Persons();
+    ASSERT_EQ(persons.size(), 1u);
+    EXPECT_EQ(persons[0][PersonColumn::HeadPhotoPath], "");
+    EXPECT_EQ(persons[0][PersonColumn::IdFrontPhotoPath], ImagePath("孙八证件一.dor"));
+    EXPECT_EQ(ImageFiles(), std::vector<std::string>{"孙八证件一.dor"});
+    EXPECT_EQ(fs::file_size(ImagePath("孙八证件一.dor")), kPhotoFileByteLimit);
   });
 }
 

@@ -57,6 +57,17 @@ QByteArray LargePngBytes(QSize size, const QColor& colour) {
   return bytes;
 }
 
+// A picture of 16 bits a channel, which decodes to 8 bytes a pixel.
+QByteArray DeepPngBytes(QSize size, const QColor& colour) {
+  QImage image(size, QImage::Format_RGBA64);
+  image.fill(colour);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+
 QByteArray Gbk(const QString& text) {
   return QByteArray::fromStdString(ToGbk(text.toStdString()).value());
 }
@@ -391,15 +402,42 @@ const PictureCase kPictureCases[] = {
        ServeTopPicture(server, {.body = PaddedTopPicture(kFourMiB + 1)});
      },
      false},
-    // 2 : 1, as the top banner's own picture, so each is shown at the same size.
-    {"5792 x 2896 pixels, within 4096 x 4096",
+    // 2 : 1, as the top banner's own picture, so each is shown at the same size. The
+    // decoding bound is 16 times the pixels of the top box at 4 bytes a pixel.
+    {"1670 x 835 pixels of 8-bit colour, within the decoding bound",
      [](LoopbackHttpServer& server, const TempProgramFolder&) {
-       ServeTopPicture(server, {.body = LargePngBytes({5792, 2896}, kTop.colour)});
+       ServeTopPicture(server, {.body = PngBytes({1670, 835}, kTop.colour)});
      },
      true},
-    {"5794 x 2897 pixels, beyond 4096 x 4096",
+    {"1672 x 836 pixels of 8-bit colour, beyond the decoding bound",
      [](LoopbackHttpServer& server, const TempProgramFolder&) {
-       ServeTopPicture(server, {.body = LargePngBytes({5794, 2897}, kTop.colour)});
+       ServeTopPicture(server, {.body = PngBytes({1672, 836}, kTop.colour)});
+     },
+     false},
+    {"1670 x 835 pixels of one palette colour, counted as 8-bit colour",
+     [](LoopbackHttpServer& server, const TempProgramFolder&) {
+       ServeTopPicture(server, {.body = LargePngBytes({1670, 835}, kTop.colour)});
+     },
+     true},
+    {"1672 x 836 pixels of one palette colour, counted as 8-bit colour",
+     [](LoopbackHttpServer& server, const TempProgramFolder&) {
+       ServeTopPicture(server, {.body = LargePngBytes({1672, 836}, kTop.colour)});
+     },
+     false},
+    // 8 bytes a pixel: half as many pixels fit.
+    {"1180 x 590 pixels of 16-bit colour, within the decoding bound",
+     [](LoopbackHttpServer& server, const TempProgramFolder&) {
+       ServeTopPicture(server, {.body = DeepPngBytes({1180, 590}, kTop.colour)});
+     },
+     true},
+    {"1184 x 592 pixels of 16-bit colour, beyond the decoding bound",
+     [](LoopbackHttpServer& server, const TempProgramFolder&) {
+       ServeTopPicture(server, {.body = DeepPngBytes({1184, 592}, kTop.colour)});
+     },
+     false},
+    {"4096 x 4096 pixels of 16-bit colour in a small file",
+     [](LoopbackHttpServer& server, const TempProgramFolder&) {
+       ServeTopPicture(server, {.body = DeepPngBytes({4096, 4096}, kTop.colour)});
      },
      false},
     {"8000 x 8000 pixels in a small file",

@@ -258,6 +258,51 @@ TEST_F(FilesTest, CopyFailsWithoutTouchingTarget) {
   EXPECT_EQ(FolderEntries(), (std::set<std::string>{"folder", "source.jpg"}));
 }
 
+// Sizes are checked before anything is read (a sparse file claims any size at no cost),
+// and a copy of a file over its bound leaves no target behind.
+TEST_F(FilesTest, FileOverItsBoundIsNeitherReadNorCopied) {
+  const fs::path file = folder_ / "photo.jpg";
+  WriteRaw(file, "picture");
+  struct Case {
+    std::uintmax_t size;
+    std::uintmax_t bound;
+    bool read;
+  };
+  const Case cases[] = {
+      {4096, 4096, true},
+      {4097, 4096, false},
+      {std::uintmax_t{100} << 30, kAnyFileByteLimit, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    fs::resize_file(file, c.size);
+    const std::optional<std::string> content = ReadWholeFile(file, c.bound);
+    EXPECT_EQ(content.has_value(), c.read);
+    if (content) {
+      EXPECT_EQ(content->size(), c.size);
+    }
+    EXPECT_EQ(CopyWholeFile(file, folder_ / "copy.jpg", c.bound), c.read);
+    EXPECT_EQ(fs::exists(folder_ / "copy.jpg"), c.read);
+    fs::remove(folder_ / "copy.jpg");
+  }
+  // The program's own default holds the largest of them.
+  EXPECT_EQ(ReadWholeFile(file), std::nullopt);
+}
+
+TEST_F(FilesTest, CopyGetsTheModeAskedForANewTargetAndKeepsAnExistingOnes) {
+  const fs::path from = folder_ / "photo.jpg";
+  WriteRaw(from, "picture");
+  fs::permissions(from, fs::perms(0644));
+  const auto ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
+  ASSERT_TRUE(CopyWholeFile(from, folder_ / "new.jpg", kAnyFileByteLimit, ownerOnly));
+  EXPECT_EQ(fs::status(folder_ / "new.jpg").permissions(), ownerOnly);
+  WriteRaw(folder_ / "old.jpg", "previous");
+  fs::permissions(folder_ / "old.jpg", fs::perms(0640));
+  ASSERT_TRUE(CopyWholeFile(from, folder_ / "old.jpg", kAnyFileByteLimit, ownerOnly));
+  EXPECT_EQ(fs::status(folder_ / "old.jpg").permissions(), fs::perms(0640));
+  EXPECT_EQ(ReadRaw(folder_ / "old.jpg"), "picture");
+}
+
 TEST_F(FilesTest, DeleteRemovesOnlyFiles) {
   const fs::path file = folder_ / "old.jpg";
   const fs::path folder = folder_ / "Image";

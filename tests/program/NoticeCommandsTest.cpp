@@ -2,12 +2,12 @@
 // system settings, the fetch after the window has opened its database, and "更新".
 #include <gtest/gtest.h>
 
+#include <QAbstractSocket>
 #include <QBuffer>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QNetworkReply>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
@@ -93,7 +93,7 @@ class NoticeCommandsTest : public ::testing::Test {
 
   // The reads of the window's banners that have started and not ended.
   static qsizetype PendingReads(const MainWindow& main) {
-    return main.findChildren<QNetworkReply*>().size();
+    return main.findChildren<QAbstractSocket*>().size();
   }
 
   TempProgramFolder folder;

@@ -98,16 +98,42 @@ void EndlessHttpServer::AnswerUntilClosed(int socket) {
     if (stopping_) return;
   }
   int64_t sent = 0;
-  const std::string head =
-      "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
-      "Transfer-Encoding: chunked\r\n\r\n";
-  if (!Send(socket, head.data(), head.size(), sent)) return;
   const bool trickle = pace_.byteInterval.count() > 0;
-  const std::string chunk =
-      trickle ? std::string("1\r\nx\r\n") : "4000\r\n" + std::string(0x4000, 'x') + "\r\n";
-  while (sent + static_cast<int64_t>(chunk.size()) <= pace_.sendCap) {
-    if (!Send(socket, chunk.data(), chunk.size(), sent)) return;
-    if (trickle && !Wait(pace_.byteInterval)) return;
+  std::string head = "HTTP/1.1 200 OK\r\n";
+  std::string repeated;
+  switch (pace_.flood) {
+    case Flood::Body:
+      head += "Content-Type: application/octet-stream\r\nTransfer-Encoding: chunked\r\n\r\n";
+      repeated =
+          trickle ? std::string("1\r\nx\r\n") : "4000\r\n" + std::string(0x4000, 'x') + "\r\n";
+      break;
+    case Flood::HeaderLines:
+      repeated = "X-Filler: " + std::string(54, 'x') + "\r\n";
+      break;
+    case Flood::OneHeaderLine:
+      head += "X-Filler: ";
+      repeated = std::string(0x4000, 'x');
+      break;
+  }
+  if (!Send(socket, head.data(), head.size(), sent)) return;
+  if (trickle && pace_.flood != Flood::Body) {
+    // The header bytes one at a time: each arrives well within any idle limit.
+    for (size_t at = 0;; at = (at + 1) % repeated.size()) {
+      if (sent >= pace_.sendCap) break;
+      if (!Send(socket, &repeated[at], 1, sent)) return;
+      if (!Wait(pace_.byteInterval)) return;
+    }
+  } else {
+    if (!trickle && pace_.flood != Flood::Body) {
+      // Many lines to a send, so the server keeps up with any client.
+      std::string lines;
+      while (lines.size() < 0x4000) lines += repeated;
+      repeated = lines;
+    }
+    while (sent + static_cast<int64_t>(repeated.size()) <= pace_.sendCap) {
+      if (!Send(socket, repeated.data(), repeated.size(), sent)) return;
+      if (trickle && !Wait(pace_.byteInterval)) return;
+    }
   }
   // Holds still until the client or the server's end closes the connection.
   while (::recv(socket, buffer, sizeof buffer, 0) > 0) {

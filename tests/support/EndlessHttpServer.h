@@ -1,10 +1,10 @@
 #pragma once
 
-// A hostile HTTP server on 127.0.0.1 that answers every GET with a chunked body that
-// never ends: as fast as the client takes it, or one byte per interval. It runs on
-// threads of its own, as a remote server would, so it keeps sending whatever the
-// client's thread is doing. Destroying it closes every connection. Free of GoogleTest,
-// so benchmarks can use it too.
+// A hostile HTTP server on 127.0.0.1 that answers every GET with an answer that never
+// ends: a chunked body, header lines, or one header line, as fast as the client takes it
+// or one byte per interval. It runs on threads of its own, as a remote server would, so
+// it keeps sending whatever the client's thread is doing. Destroying it closes every connection.
+// Free of GoogleTest, so benchmarks can use it too.
 #include <QString>
 #include <atomic>
 #include <chrono>
@@ -16,8 +16,16 @@
 
 class EndlessHttpServer {
  public:
+  // What never ends.
+  enum class Flood {
+    Body,           // a chunked body after a complete head
+    HeaderLines,    // header lines after the status line, never the blank line
+    OneHeaderLine,  // one header line that never reaches its line end
+  };
+
   struct Pace {
-    // Above zero, the body goes out one byte per interval; else as fast as it is taken.
+    Flood flood = Flood::Body;
+    // Above zero, the answer goes out one byte per interval; else as fast as it is taken.
     std::chrono::milliseconds byteInterval{0};
     // A connection sends at most this many bytes, then holds still with the connection
     // open: a client that does not stop reading cannot exhaust the test machine.

@@ -88,6 +88,12 @@ void LoopbackHttpServer::ReadRequest(Connection& connection) {
 }
 
 void LoopbackHttpServer::Respond(Connection& connection, const Answer& answer) {
+  if (!answer.raw.isEmpty()) {
+    connection.socket->write(answer.raw);
+    connection.answeredInFull = true;
+    connection.socket->disconnectFromHost();
+    return;
+  }
   QByteArray head = StatusLine(answer.status) + "Content-Type: application/octet-stream\r\n";
   if (answer.declareLength) {
     head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";

@@ -28,6 +28,9 @@ class LoopbackHttpServer {
     std::chrono::milliseconds byteInterval{0};
     // The request is read and never answered; the connection stays open.
     bool never = false;
+    // When not empty, the whole answer as sent, head included, in place of the above;
+    // the server closes the connection after it.
+    QByteArray raw{};
   };
 
   // Listens on 127.0.0.1 at a free port. Paths not served are answered 404.
