@@ -114,9 +114,12 @@ void EditRecordWindow::SaveRecordEdit() {
   PersonnelRecord edited;
   ReadFormFields(*this, kEditRecordFields, edited);
   ReadFormFields(*this, kEditPhotoPaths, edited);
+  const Session& session = session_;
   // A record removed or changed elsewhere since it was loaded is not overwritten: that is
-  // a failed save, not a success.
-  if (!editRecord_ || !database.UpdatePerson(*editRecord_, edited)) {
+  // a failed save, not a success. The entry is written with the change, or neither is.
+  if (!editRecord_ || !database.UpdatePerson(*editRecord_, edited,
+                                             MakeLogEntry(session, LogKind::kRecordModified,
+                                                          edited[Name], LoggedIp::AskedNow))) {
     dialogs.ShowMessageBox(QStringLiteral("操作失败,请选择档案，错误代码017"), BoxStyle::ErrorIcon);
     return;
   }
@@ -129,12 +132,9 @@ void EditRecordWindow::SaveRecordEdit() {
   edited[OperatorIp] = before[OperatorIp];
   editRecord_ = edited;
 
-  const Session& session = session_;
   PhotoCopies(database, session.programFolder)
       .DeleteUnnamed({before[HeadPhotoPath], before[IdFrontPhotoPath], before[IdBackPhotoPath]});
   dialogs.ShowMessageBox(QStringLiteral("操作成功"), BoxStyle::InformationIcon);
-  database.AddLogEntry(
-      MakeLogEntry(session, LogKind::kRecordModified, edited[Name], LoggedIp::AskedNow));
   RefreshEditRecordList();
   emit recordSaved();
 }

@@ -122,12 +122,12 @@ void NewRecordWindow::SaveNewRecord() {
   person[IdBackPhotoPath] =
       copies.MakeCopy(name, PhotoKind::IdBack, ui_->编辑框9->text().toStdString());
 
-  bool logged = false;
-  if (database.InsertPerson(person)) {
+  // The entry goes in with the record, before the operator hears of it, signed like the
+  // record itself: by the operator, with the address of the login.
+  const bool saved = database.InsertPerson(
+      person, MakeLogEntry(session, LogKind::kRecordAdded, name, LoggedIp::TakenAtLogin));
+  if (saved) {
     dialogs.ShowMessageBox(QStringLiteral("操作成功"), BoxStyle::Plain);
-    // Signed like the record itself: by the operator, with the address of the login.
-    logged = database.AddLogEntry(
-        MakeLogEntry(session, LogKind::kRecordAdded, name, LoggedIp::TakenAtLogin));
   } else {
     // No row names the copies just made: they would only be left behind.
     copies.DeleteUnnamed(
@@ -141,5 +141,5 @@ void NewRecordWindow::SaveNewRecord() {
     return;
   }
   ResetNewRecordForm();
-  emit continuedAfterSave(logged);
+  emit continuedAfterSave(saved);
 }

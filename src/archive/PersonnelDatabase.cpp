@@ -260,7 +260,23 @@ bool PersonnelDatabase::InsertPerson(const PersonnelRecord& person) {
   return db_.Execute(sql, PersonValues(person)).ok;
 }
 
+bool PersonnelDatabase::InsertPerson(const PersonnelRecord& person,
+                                     const OperationLogEntry& entry) {
+  return RunInTransaction([&] { return InsertPerson(person) && AddLogEntry(entry); });
+}
+
 bool PersonnelDatabase::UpdatePerson(const PersonnelRecord& loaded, const PersonnelRecord& person) {
+  return UpdatePersonLogged(loaded, person, nullptr);
+}
+
+bool PersonnelDatabase::UpdatePerson(const PersonnelRecord& loaded, const PersonnelRecord& person,
+                                     const OperationLogEntry& entry) {
+  return UpdatePersonLogged(loaded, person, &entry);
+}
+
+bool PersonnelDatabase::UpdatePersonLogged(const PersonnelRecord& loaded,
+                                           const PersonnelRecord& person,
+                                           const OperationLogEntry* entry) {
   // 操作人 and 操作IP stay those of whoever entered the record.
   auto keepsOriginal = [](int column) {
     return column == int(PersonColumn::Operator) || column == int(PersonColumn::OperatorIp);
@@ -285,7 +301,7 @@ bool PersonnelDatabase::UpdatePerson(const PersonnelRecord& loaded, const Person
   return RunInTransaction([&] {
     if (!StoredPersonEquals(loaded)) return false;
     const Database::ExecuteResult result = db_.Execute(sql, values);
-    return result.ok && result.changedRows == 1;
+    return result.ok && result.changedRows == 1 && (!entry || AddLogEntry(*entry));
   });
 }
 
@@ -300,15 +316,29 @@ bool PersonnelDatabase::StoredRecycledEquals(const RecycledRecord& shown) {
          stored->recycleTime == shown.recycleTime;
 }
 
-bool PersonnelDatabase::DeleteAllPersons() { return db_.Execute("DELETE FROM 全局浏览").ok; }
+bool PersonnelDatabase::DeleteAllPersons(const OperationLogEntry& entry) {
+  return RunInTransaction(
+      [&] { return db_.Execute("DELETE FROM 全局浏览").ok && AddLogEntry(entry); });
+}
 
 PersonnelDatabase::RecycleResult PersonnelDatabase::RecyclePerson(const PersonnelRecord& shown,
                                                                   const RecycledRecord& copy) {
+  return RecyclePersonLogged(shown, copy, nullptr);
+}
+
+PersonnelDatabase::RecycleResult PersonnelDatabase::RecyclePerson(const PersonnelRecord& shown,
+                                                                  const RecycledRecord& copy,
+                                                                  const OperationLogEntry& entry) {
+  return RecyclePersonLogged(shown, copy, &entry);
+}
+
+PersonnelDatabase::RecycleResult PersonnelDatabase::RecyclePersonLogged(
+    const PersonnelRecord& shown, const RecycledRecord& copy, const OperationLogEntry* entry) {
   static const std::string insertSql = "INSERT INTO 回收站 (" + PersonColumnList() +
                                        ", 回收时间) VALUES (" +
                                        Placeholders(kPersonColumnCount + 1) + ")";
-  // Nothing has changed when the transaction cannot start or commit: for the caller that
-  // is a copy that did not happen.
+  // Nothing has changed when the transaction cannot start or commit, or the entry cannot be
+  // written: for the caller that is a copy that did not happen.
   Transaction recycling(db_);
   if (!recycling.Began()) return RecycleResult::CopyFailed;
   if (!StoredPersonEquals(shown)) return RecycleResult::RecordChanged;
@@ -318,6 +348,7 @@ PersonnelDatabase::RecycleResult PersonnelDatabase::RecyclePerson(const Personne
   // A copy without its delete would leave the person in both tables.
   Database::ExecuteResult removed = db_.Execute("DELETE FROM 全局浏览 WHERE 编号 = ?", {shown.id});
   if (!removed.ok || removed.changedRows == 0) return RecycleResult::DeleteFailed;
+  if (entry && !AddLogEntry(*entry)) return RecycleResult::CopyFailed;
   return recycling.Commit() ? RecycleResult::Recycled : RecycleResult::CopyFailed;
 }
 
@@ -388,7 +419,10 @@ bool PersonnelDatabase::PurgeRecycled(const std::vector<std::string>& listedRow,
   });
 }
 
-bool PersonnelDatabase::DeleteAllRecycled() { return db_.Execute("DELETE FROM 回收站").ok; }
+bool PersonnelDatabase::DeleteAllRecycled(const OperationLogEntry& entry) {
+  return RunInTransaction(
+      [&] { return db_.Execute("DELETE FROM 回收站").ok && AddLogEntry(entry); });
+}
 
 bool PersonnelDatabase::DeleteRecycledRow(int64_t id) {
   const Database::ExecuteResult removed = db_.Execute("DELETE FROM 回收站 WHERE 编号 = ?", {id});

@@ -72,12 +72,18 @@ class PersonnelDatabase {
   SexCounts CountPersonsBySex();
   std::optional<PersonnelRecord> FindPerson(int64_t id);
   bool InsertPerson(const PersonnelRecord& person);
+  // Inserts `person` and writes `entry` in one transaction: both or neither.
+  bool InsertPerson(const PersonnelRecord& person, const OperationLogEntry& entry);
   // Writes every column of person `loaded.id` but 操作人 and 操作IP, only while the stored
   // row still equals `loaded` (the row as a window read it): a 编号 can name another person
   // after the file was replaced, and another program may have changed the row meanwhile.
   // False, with nothing written, when the row differs or is gone or the statement fails.
   bool UpdatePerson(const PersonnelRecord& loaded, const PersonnelRecord& person);
-  bool DeleteAllPersons();
+  // The same, writing `entry` in its transaction: no change without its entry.
+  bool UpdatePerson(const PersonnelRecord& loaded, const PersonnelRecord& person,
+                    const OperationLogEntry& entry);
+  // Deletes every person and writes `entry`, in one transaction.
+  bool DeleteAllPersons(const OperationLogEntry& entry);
 
   // --- recycle bin ---
   // RecordChanged: the person is gone or no longer equals what the window showed.
@@ -86,6 +92,10 @@ class PersonnelDatabase {
   // transaction, only while the stored person still equals `shown`: otherwise, or when the
   // delete fails, nothing is written.
   RecycleResult RecyclePerson(const PersonnelRecord& shown, const RecycledRecord& copy);
+  // The same, writing `entry` in its transaction. An entry that cannot be written leaves
+  // everything as it was, as a copy that failed does (CopyFailed).
+  RecycleResult RecyclePerson(const PersonnelRecord& shown, const RecycledRecord& copy,
+                              const OperationLogEntry& entry);
 
   // Every row of 回收站, newest first, in the 15 cells of the recycle list: 编号, 人事名,
   // 性别, 身份, 所属部门, 身份证, 地址, 被记录时间, 文化程度, 婚姻状况, 操作人, 操作IP, two
@@ -107,7 +117,8 @@ class PersonnelDatabase {
   // 编号 first) and writes `entry`, in one transaction; only while the row still gives
   // those same cells.
   bool PurgeRecycled(const std::vector<std::string>& listedRow, const OperationLogEntry& entry);
-  bool DeleteAllRecycled();
+  // Deletes every bin row and writes `entry`, in one transaction.
+  bool DeleteAllRecycled(const OperationLogEntry& entry);
 
   // True when a photo column of any row of 全局浏览 or 回收站 names the file that `path`
   // leads to, however it is spelt (".", "..", repeated separators, symbolic links), and
@@ -197,6 +208,11 @@ class PersonnelDatabase {
   DepartmentDeletion DeleteDepartmentWithoutMembers(int64_t id, const std::string& shownName);
 
  private:
+  // The changes above, writing `entry` in their transaction when there is one.
+  bool UpdatePersonLogged(const PersonnelRecord& loaded, const PersonnelRecord& person,
+                          const OperationLogEntry* entry);
+  RecycleResult RecyclePersonLogged(const PersonnelRecord& shown, const RecycledRecord& copy,
+                                    const OperationLogEntry* entry);
   // Deletes bin row `id`; false when the statement failed or the row was not there.
   bool DeleteRecycledRow(int64_t id);
   // Whether the stored rows still hold what a window read: every column as FindPerson and

@@ -81,11 +81,12 @@ void RecordRecycling::RecycleSelectedRecord(Source from) {
       BoxAnswer::Yes) {
     return;
   }
-  switch (database_.RecyclePerson(source->shown, {source->person, session_.sessionTime})) {
+  // The entry is written with the copy and the delete, or none of them is.
+  switch (database_.RecyclePerson(
+      source->shown, {source->person, session_.sessionTime},
+      MakeLogEntry(session_, LogKind::kRecordRecycled, source->logSubject, LoggedIp::AskedNow))) {
     case PersonnelDatabase::RecycleResult::Recycled:
       dialogs.ShowMessageBox("回收成功", BoxStyle::Plain);
-      database_.AddLogEntry(
-          MakeLogEntry(session_, LogKind::kRecordRecycled, source->logSubject, LoggedIp::AskedNow));
       break;
     case PersonnelDatabase::RecycleResult::CopyFailed:
       dialogs.ShowMessageBox("回收失败", BoxStyle::Plain);
@@ -105,13 +106,12 @@ void RecordRecycling::ClearPersonnelArchive() {
       BoxAnswer::Yes) {
     return;
   }
-  if (!database_.DeleteAllPersons()) {
+  // The entry is written with the delete, before the refills let other events run.
+  if (!database_.DeleteAllPersons(
+          MakeLogEntry(session_, LogKind::kArchiveCleared, "全部人事", LoggedIp::AskedNow))) {
     dialogs.ShowMessageBox("清空失败，错误代码09", BoxStyle::ErrorIcon);
     return;
   }
   lists_.RefillPersonList();
-  lists_.RefillOperationLogList();
-  database_.AddLogEntry(
-      MakeLogEntry(session_, LogKind::kArchiveCleared, "全部人事", LoggedIp::AskedNow));
   lists_.RefillOperationLogList();
 }

@@ -66,21 +66,20 @@ void RecycleBinWindow::PurgeRecycledRecord() {
   RefreshRecycleList();
 }
 
+// The entry is written with the delete, before the operator reads "执行成功": a bin
+// emptied without its entry would not show in the log.
 void RecycleBinWindow::EmptyRecycleBin() {
   const WindowDialogs dialogs(*this);
   if (dialogs.ShowMessageBox(QStringLiteral("确定清除回收站资料？"),
                              BoxStyle::QuestionIcon | BoxStyle::YesNo) != BoxAnswer::Yes) {
     return;
   }
-  if (!database_.DeleteAllRecycled()) {
+  if (!database_.DeleteAllRecycled(
+          MakeLogEntry(session_, LogKind::kRecycleBinEmptied, "回收站清空", LoggedIp::AskedNow))) {
     dialogs.ShowMessageBox(QStringLiteral("执行失败，错误代码20"), BoxStyle::ErrorIcon);
     return;
   }
   dialogs.ShowMessageBox(QStringLiteral("执行成功"), BoxStyle::InformationIcon);
   RefreshRecycleList();
-  if (!database_.AddLogEntry(
-          MakeLogEntry(session_, LogKind::kRecycleBinEmptied, "回收站清空", LoggedIp::AskedNow))) {
-    dialogs.ShowMessageBox(QStringLiteral("记录添加失败，错误代码21"), BoxStyle::ErrorIcon);
-  }
   emit binEmptied();
 }

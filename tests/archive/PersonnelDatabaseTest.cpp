@@ -15,6 +15,9 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kPassword = "pastek";
+// The entry that clearing the archive writes with its delete.
+const OperationLogEntry kArchiveClearedEntry{LogKind::kArchiveCleared, "admin", "10.0.0.1",
+                                             "全部人事", "2026-01-01"};
 
 std::string ReadBytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -165,7 +168,7 @@ TEST_F(PersonnelDatabaseTest, IdsAreNeverGivenTwice) {
             PersonnelDatabase::RecycleResult::Recycled);
   int64_t third = Insert(MakePerson("3"));
   EXPECT_GT(third, second);
-  ASSERT_TRUE(db_.DeleteAllPersons());
+  ASSERT_TRUE(db_.DeleteAllPersons(kArchiveClearedEntry));
   EXPECT_TRUE(PersonIds().empty());
   int64_t fourth = Insert(MakePerson("4"));
   EXPECT_GT(fourth, third);
@@ -192,7 +195,7 @@ TEST_F(PersonnelDatabaseTest, ValueLongerThanItsColumnIsRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(ColumnName(c.column)) + " " + std::to_string(c.value.size()));
-    ASSERT_TRUE(db_.DeleteAllPersons());
+    ASSERT_TRUE(db_.DeleteAllPersons(kArchiveClearedEntry));
     PersonnelRecord person = MakePerson("");
     person[c.column] = c.value;
     EXPECT_EQ(db_.InsertPerson(person), c.fits);
@@ -201,11 +204,12 @@ TEST_F(PersonnelDatabaseTest, ValueLongerThanItsColumnIsRefused) {
       EXPECT_EQ((*db_.FindPerson(PersonIds()[0]))[c.column], c.value);
     }
   }
-  // The other tables keep their lengths too.
+  // The other tables keep their lengths too. (Each clearing above logged itself.)
+  const int logged = db_.OperationLogRows().RowCount();
   EXPECT_FALSE(db_.AddLogEntry({Repeat("k", 51), "u", "ip", "s", "t"}));
   EXPECT_TRUE(db_.AddLogEntry({Repeat("k", 50), "u", "ip", "s", Repeat("t", 255)}));
   EXPECT_FALSE(db_.AddLogEntry({"k", "u", "ip", "s", Repeat("t", 256)}));
-  EXPECT_EQ(db_.OperationLogRows().RowCount(), 1);
+  EXPECT_EQ(db_.OperationLogRows().RowCount(), logged + 1);
 }
 
 TEST_F(PersonnelDatabaseTest, EmptyTextsAreStoredAsEmptyNotNull) {

@@ -15,7 +15,6 @@ const Box kPurgeFailed{"操作失败,清除时请选择一项被删除资料，�
 const Box kAskEmpty{"确定清除回收站资料？", BoxStyle::QuestionIcon | BoxStyle::YesNo};
 const Box kEmptied{"执行成功", BoxStyle::InformationIcon};
 const Box kEmptyFailed{"执行失败，错误代码20", BoxStyle::ErrorIcon};
-const Box kEmptyLogFailed{"记录添加失败，错误代码21", BoxStyle::ErrorIcon};
 
 Box Restored(const std::string& name) {
   return {QString::fromStdString("‘" + name + "’还原成功"), BoxStyle::InformationIcon};
@@ -343,9 +342,9 @@ TEST_F(RecycleBinOperationsTest, EmptyingAnsweredNoOrRefusedByTheDatabaseChanges
   EXPECT_EQ(ListColumn(RecycleList(bin), 1), (std::vector<std::string>{"乙", "甲"}));
 }
 
-// The bin is empty although its log entry failed, and the main window's log list is
-// refilled all the same.
-TEST_F(RecycleBinOperationsTest, EmptyingWhoseLogEntryFailsShowsCode21) {
+// An entry that cannot be written keeps the bin as it was: the emptying fails with code 20,
+// as a refused delete does, and the recycle list keeps its rows.
+TEST_F(RecycleBinOperationsTest, EmptyingWhoseLogEntryFailsKeepsTheBinAndShowsCode20) {
   SeedBin();
   SignIn();
   RecycleBinWindow& bin = OpenRecycleBin();
@@ -354,18 +353,15 @@ TEST_F(RecycleBinOperationsTest, EmptyingWhoseLogEntryFailsShowsCode21) {
           .Execute("INSERT INTO 操作记录 (操作方式, 被操作资料) VALUES ('档案添加', '他处')")
           .ok);
   RefuseInserts(SecondConnection(), "操作记录");
+  const Tables before = ReadTables();
   dialogs.ExpectBox(BoxAnswer::Yes);
-  dialogs.ExpectBox();
   dialogs.ExpectBox();
 
   Choose(bin, "emptyRecycleBinAction");
 
-  EXPECT_EQ(dialogs.Boxes(), (std::vector<Box>{kAskEmpty, kEmptied, kEmptyLogFailed}));
-  const Tables tables = ReadTables();
-  EXPECT_TRUE(tables.recycleBin.empty());
-  ASSERT_EQ(tables.log.size(), 1u);
-  EXPECT_EQ(RecycleList(bin).model()->rowCount(), 0);
-  EXPECT_EQ(ListColumn(MainList(*main, "logList"), 4), std::vector<std::string>{"他处"});
+  EXPECT_EQ(dialogs.Boxes(), (std::vector<Box>{kAskEmpty, kEmptyFailed}));
+  EXPECT_EQ(ReadTables(), before);
+  EXPECT_EQ(ListColumn(RecycleList(bin), 1), (std::vector<std::string>{"乙", "甲"}));
 }
 
 // Recycled from the main window and restored from the bin, a person comes back with every

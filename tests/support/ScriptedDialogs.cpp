@@ -21,9 +21,10 @@ BoxAnswer ScriptedDialogs::ShowMessageBox(QWidget& owner, const QString& text, B
     ADD_FAILURE() << "unexpected message box: \"" << text.toStdString() << "\" flags " << flags;
     return BoxAnswer::No;
   }
-  const BoxAnswer answer = boxAnswers_.front();
+  ScriptedBox box = std::move(boxAnswers_.front());
   boxAnswers_.pop_front();
-  return answer;
+  if (box.whenShown) box.whenShown();
+  return box.answer;
 }
 
 QString ScriptedDialogs::ShowOpenFileDialog(QWidget& owner, const QString& filter) {

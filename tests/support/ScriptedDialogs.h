@@ -28,8 +28,11 @@ class ScriptedDialogs : public Dialogs {
   ScriptedDialogs();
   ~ScriptedDialogs() override;
 
-  // The next message box is expected and answered with `answer`.
-  void ExpectBox(BoxAnswer answer = BoxAnswer::Ok) { boxAnswers_.push_back(answer); }
+  // The next message box is expected and answered with `answer`; `whenShown`, if given,
+  // runs while that box is up, before it is answered: the moment the operator reads it.
+  void ExpectBox(BoxAnswer answer = BoxAnswer::Ok, std::function<void()> whenShown = {}) {
+    boxAnswers_.push_back({answer, std::move(whenShown)});
+  }
   // The next open-file dialog returns `file` (empty: cancelled).
   void ExpectOpenFile(const QString& file) { openFiles_.push_back(file); }
   // The next folder browser returns `folder` (empty: cancelled).
@@ -52,8 +55,13 @@ class ScriptedDialogs : public Dialogs {
   QString BrowseForFolder(QWidget& owner, const QString& title) override;
 
  private:
+  struct ScriptedBox {
+    BoxAnswer answer;
+    std::function<void()> whenShown;
+  };
+
   Dialogs* previous_;
-  std::deque<BoxAnswer> boxAnswers_;
+  std::deque<ScriptedBox> boxAnswers_;
   std::deque<QString> openFiles_;
   std::deque<QString> folders_;
   std::vector<Box> boxes_;
