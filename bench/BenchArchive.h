@@ -74,6 +74,8 @@ class Archive {
   // The connection a main window over this archive works on, opened afresh by
   // OpenWindowDatabase as the program does before each main window.
   PersonnelDatabase& WindowDatabase() { return stores_.database; }
+  // The program's background reads over this archive.
+  ReadPool& Reads() { return stores_.reads; }
   void OpenWindowDatabase() {
     if (!stores_.OpenDatabase()) qFatal("cannot open the archive");
   }

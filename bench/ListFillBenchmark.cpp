@@ -57,7 +57,8 @@ void ChangeArchive(Archive& archive) {
 
 std::unique_ptr<MainWindow> OpenWindow(Archive& archive) {
   archive.OpenWindowDatabase();
-  return std::make_unique<MainWindow>(archive.ArchiveSession(), archive.WindowDatabase());
+  return std::make_unique<MainWindow>(archive.ArchiveSession(), archive.WindowDatabase(),
+                                      archive.Reads());
 }
 
 // The main window shown with one list on show, as the operator sees it.

@@ -57,10 +57,24 @@ void OpenWarm(benchmark::State& state, PersonnelDatabase& database, Read read) {
   benchmark::DoNotOptimize(read());
 }
 
+// The rows of a search in one statement over the whole table, newest first, every cell
+// read: the bare read that a keystroke's complete result is measured against.
+TextTable SearchRows(Database& database, const std::string& table, const std::string& columns,
+                     int columnCount, const std::string& column, const std::string& text) {
+  TextTable found{columnCount, {}};
+  for (RecordSet rows = database.Query("SELECT " + columns + " FROM " + table + " WHERE " + column +
+                                           " LIKE ? ORDER BY 编号 DESC",
+                                       {"%" + text + "%"});
+       !rows.AtEnd(); rows.MoveNext()) {
+    for (int cell = 0; cell < columnCount; ++cell) found.cells.push_back(rows.TextAt(cell));
+  }
+  return found;
+}
+
 // Times the bare statement of a search, after one untimed run, and names the rows found.
 template <typename Search>
-void MeasureSearchReads(benchmark::State& state, PersonnelDatabase& database, Search search) {
-  OpenWarm(state, database, search);
+void MeasureSearchReads(benchmark::State& state, Search search) {
+  benchmark::DoNotOptimize(search());
   int64_t rows = 0;
   for (auto _ : state) {
     TextTable found = search();
@@ -70,18 +84,35 @@ void MeasureSearchReads(benchmark::State& state, PersonnelDatabase& database, Se
   NameSearch(state, rows);
 }
 
+Database& OpenArchiveFile(benchmark::State& state, Database& database) {
+  Archive& archive = ArchiveFor(state);
+  if (!database.Open(archive.Folder() / PersonnelDatabase::kFileName,
+                     SystemSettings::DatabasePassword(archive.Folder()))) {
+    qFatal("cannot open the archive");
+  }
+  return database;
+}
+
 void BM_ReadPersonSearch(benchmark::State& state) {
-  PersonnelDatabase database;
-  MeasureSearchReads(state, database, [&] {
-    return database.SearchPersons(PersonColumn::Name, TextFor(state).after);
+  Database database;
+  OpenArchiveFile(state, database);
+  MeasureSearchReads(state, [&] {
+    return SearchRows(
+        database, "全局浏览",
+        "编号, 人事名, 性别, 身份, 所属部门, 身份证, 地址, 被记录时间, 操作人, 操作IP", 10,
+        "人事名", TextFor(state).after);
   });
 }
 BENCHMARK(BM_ReadPersonSearch)->Apply(ArchivesAndTexts);
 
 void BM_ReadLogSearch(benchmark::State& state) {
-  PersonnelDatabase database;
-  MeasureSearchReads(state, database,
-                     [&] { return database.SearchOperationLog(TextFor(state).after); });
+  Database database;
+  OpenArchiveFile(state, database);
+  MeasureSearchReads(state, [&] {
+    return SearchRows(database, "操作记录",
+                      "编号, 操作方式, 操作人, 操作IP, 被操作资料, 被操作时间", 6, "被操作资料",
+                      TextFor(state).after);
+  });
 }
 BENCHMARK(BM_ReadLogSearch)->Apply(ArchivesAndTexts);
 
@@ -136,7 +167,8 @@ int64_t MeasureKeystrokes(benchmark::State& state, QLineEdit& box, const QAbstra
 
 std::unique_ptr<MainWindow> ShownMainWindow(Archive& archive, int sideMenuItem) {
   archive.OpenWindowDatabase();
-  auto window = std::make_unique<MainWindow>(archive.ArchiveSession(), archive.WindowDatabase());
+  auto window = std::make_unique<MainWindow>(archive.ArchiveSession(), archive.WindowDatabase(),
+                                             archive.Reads());
   window->show();
   if (!ChooseSideMenuItem(*window, 0, sideMenuItem)) qFatal("no side-menu item");
   QCoreApplication::processEvents();
@@ -199,15 +231,17 @@ void BM_CountEachSex(benchmark::State& state) {
 }
 BENCHMARK(BM_CountEachSex)->Apply(ArchiveSizes)->Unit(benchmark::kMillisecond)->MinTime(1);
 
-// From the menu item to the window shown with its chart drawn once.
+// From the menu item to the window shown with its counts and its chart drawn once.
 void BM_OpenStatisticsWindow(benchmark::State& state) {
   auto window = ShownMainWindow(ArchiveFor(state), 0);
   for (auto _ : state) {
     if (!ChooseMenuItem(*window, "statisticsAction")) qFatal("no statistics menu item");
-    QCoreApplication::processEvents();
-    state.PauseTiming();
     StatisticsWindow* statistics = ShownWindow<StatisticsWindow>();
     if (!statistics) qFatal("no statistics window");
+    while (!statistics->IsCounted()) {
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    state.PauseTiming();
     delete statistics;
     state.ResumeTiming();
   }

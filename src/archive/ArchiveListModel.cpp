@@ -47,6 +47,9 @@ void ArchiveListModel::AppendKeys(uint64_t fill, std::span<const int64_t> keys, 
     beginInsertRows({}, int(count_), int(count_ + int64_t(keys.size()) - 1));
     for (int64_t key : keys) AddKey(key);
     endInsertRows();
+    // Whoever the insertion told may have started another fill meanwhile (a keystroke);
+    // the end of this one is not that one's.
+    if (fill != fill_) return;
   }
   if (last) {
     complete_ = true;

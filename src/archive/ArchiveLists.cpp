@@ -7,11 +7,10 @@
 #include <array>
 #include <climits>
 
-#include "app/Session.h"
-#include "app/SystemSettings.h"
 #include "archive/ArchiveListModel.h"
 #include "archive/ListColumns.h"
 #include "archive/ListKeyReader.h"
+#include "archive/ReadPool.h"
 #include "archive/SearchFields.h"
 
 namespace {
@@ -63,7 +62,7 @@ struct ArchiveLists::List {
   QTableView* view;
   ArchiveListModel* model;
   ListTable table;
-  std::unique_ptr<ListKeyReader> reader = std::make_unique<ListKeyReader>();
+  std::unique_ptr<ListKeyReader> reader;
   // The database's change stamp when the list was last filled with its whole table;
   // empty while the list shows anything else.
   std::optional<uint64_t> fullFillStamp{};
@@ -75,20 +74,26 @@ struct ArchiveLists::List {
   bool filled = false;
 };
 
-ArchiveLists::ArchiveLists(Session& session, PersonnelDatabase& database, QTableView& personList,
+ArchiveLists::ArchiveLists(PersonnelDatabase& database, ReadPool& reads, QTableView& personList,
                            QTableView& logList, QLineEdit& searchText, QComboBox& searchFields,
                            QObject* parent)
     : QObject(parent),
-      session_(session),
       database_(database),
+      reads_(reads),
       searchText_(searchText),
       searchFields_(searchFields) {
   auto* personModel = new ArchiveListModel(ListHeaders(kPersonListColumns), database,
                                            ListTable::Persons, this);
   auto* logModel = new ArchiveListModel(ListHeaders(kLogListColumns), database,
                                         ListTable::OperationLog, this);
-  persons_ = std::make_unique<List>(List{.view = &personList, .model = personModel, .table = ListTable::Persons});
-  log_ = std::make_unique<List>(List{.view = &logList, .model = logModel, .table = ListTable::OperationLog});
+  persons_ = std::make_unique<List>(List{.view = &personList,
+                                         .model = personModel,
+                                         .table = ListTable::Persons,
+                                         .reader = std::make_unique<ListKeyReader>(reads_)});
+  log_ = std::make_unique<List>(List{.view = &logList,
+                                     .model = logModel,
+                                     .table = ListTable::OperationLog,
+                                     .reader = std::make_unique<ListKeyReader>(reads_)});
   ShowInTable(personList, *personModel, kPersonListColumns);
   ShowInTable(logList, *logModel, kLogListColumns);
   connect(&searchText_, &QLineEdit::textChanged, this, &ArchiveLists::RunQuickSearch);
@@ -171,13 +176,10 @@ void ArchiveLists::Read(List& list, std::optional<std::vector<KeySpan>> among) {
   const bool complete = !list.source.searched && first.RowCount() < kFirstRows;
   const uint64_t fill = list.model->Reset(first, list.source.searched, complete);
   if (complete) return;
-  const std::filesystem::path& folder = session_.programFolder;
   ArchiveListModel* model = list.model;
-  list.reader->Start({folder / PersonnelDatabase::kFileName,
-                      SystemSettings::DatabasePassword(folder), database_.OpenCount(),
-                      list.source,
-                      first.RowCount() > 0 ? std::stoll(first.Cell(first.RowCount() - 1, 0)) : 0,
-                      std::move(among), model,
+  std::optional<int64_t> afterKey;
+  if (first.RowCount() > 0) afterKey = std::stoll(first.Cell(first.RowCount() - 1, 0));
+  list.reader->Start({list.source, afterKey, std::move(among), model,
                       [model, fill](std::vector<int64_t> keys, bool last) {
                         model->AppendKeys(fill, keys, last);
                       }});
@@ -243,12 +245,11 @@ std::string ArchiveLists::PersonCell(int row, int column) const {
   return persons_->model->Cell(row, column);
 }
 
-int64_t ArchiveLists::ListedPersonCount() {
+ArchiveLists::ListedPersons ArchiveLists::ListedPersonRows() const {
   const List& list = *persons_;
-  if (!list.filled) return 0;
-  if (list.model->IsComplete()) return list.model->rowCount();
-  // The count of the rows the list holds, or will hold once every key is read.
-  return std::max<int64_t>(database_.CountListRows(list.source), 0);
+  if (!list.filled) return {0, list.source};
+  if (list.model->IsComplete()) return {list.model->rowCount(), list.source};
+  return {std::nullopt, list.source};
 }
 
 void ArchiveLists::SetCellBackground(const QColor& colour) {

@@ -13,23 +13,23 @@
 class ArchiveListModel;
 class ListKeyReader;
 class QColor;
+class ReadPool;
 class QComboBox;
 class QLineEdit;
 class QTableView;
-struct Session;
 
 // The main window's two lists, the person list and the operation-log list: their rows,
 // their refills, and the quick search above them that fills them with matches.
 //
-// A list reads only its first rows at once; the 编号 of the rest are read on a
-// connection of their own (ListKeyReader) and the cells of a row when it comes into view. A refill of an unchanged archive shows the rows of the
-// last full fill again without reading them; a search's reads are abandoned when the next
-// keystroke comes.
+// A list reads only its first rows at once; the 编号 of the rest are read on the program's
+// read pool (ListKeyReader) and the cells of a row when it comes into view. A refill of an
+// unchanged archive shows the rows of the last full fill again without reading them; a
+// search's reads are abandoned when the next keystroke comes.
 class ArchiveLists : public QObject {
   Q_OBJECT
 
  public:
-  ArchiveLists(Session& session, PersonnelDatabase& database, QTableView& personList,
+  ArchiveLists(PersonnelDatabase& database, ReadPool& reads, QTableView& personList,
                QTableView& logList, QLineEdit& searchText, QComboBox& searchFields,
                QObject* parent = nullptr);
   ~ArchiveLists() override;
@@ -49,8 +49,13 @@ class ArchiveLists : public QObject {
   std::string PersonIdAt(int row) const;
   // The text of a cell of the person list.
   std::string PersonCell(int row, int column) const;
-  // The number of rows the person list holds, also while its keys are still being read.
-  int64_t ListedPersonCount();
+  // The rows the person list holds: their number once it has every key; while its keys
+  // are still being read, the rows it will hold, to be counted in the background.
+  struct ListedPersons {
+    std::optional<int64_t> count;
+    PersonnelDatabase::ListSource source;
+  };
+  ListedPersons ListedPersonRows() const;
   // The background drawn behind each cell of both lists.
   void SetCellBackground(const QColor& colour);
 
@@ -66,8 +71,8 @@ class ArchiveLists : public QObject {
   void Search(List& list, const PersonnelDatabase::ListSource& source);
   void Read(List& list, std::optional<std::vector<PersonnelDatabase::KeySpan>> among = {});
 
-  Session& session_;
   PersonnelDatabase& database_;
+  ReadPool& reads_;
   QLineEdit& searchText_;
   QComboBox& searchFields_;
   std::unique_ptr<List> persons_;

@@ -6,8 +6,12 @@
 #include "archive/StatisticsWindow.h"
 
 ArchiveSideWindows::ArchiveSideWindows(Session& session, PersonnelDatabase& database,
-                                       ArchiveLists& lists, QWidget& mainWindow)
-    : session_(session), database_(database), lists_(lists), mainWindow_(mainWindow) {}
+                                       ReadPool& reads, ArchiveLists& lists, QWidget& mainWindow)
+    : session_(session),
+      database_(database),
+      reads_(reads),
+      lists_(lists),
+      mainWindow_(mainWindow) {}
 
 SearchWindow& ArchiveSideWindows::ShowSearchWindow() {
   return searchWindow_.Show([this] {
@@ -43,8 +47,8 @@ void ArchiveSideWindows::FillPersonListFromSearch(std::optional<PersonColumn> co
 void ArchiveSideWindows::OpenStatisticsWindow() {
   // The total is what the person list shows now, a search result included.
   statisticsWindow_.Show([this] {
-    return new StatisticsWindow(database_, static_cast<int>(lists_.ListedPersonCount()),
-                                &mainWindow_);
+    const ArchiveLists::ListedPersons listed = lists_.ListedPersonRows();
+    return new StatisticsWindow(reads_, listed.count, listed.source, &mainWindow_);
   });
 }
 

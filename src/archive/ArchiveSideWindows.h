@@ -11,6 +11,7 @@ class ArchiveLists;
 class DepartmentsWindow;
 class PersonnelDatabase;
 class QWidget;
+class ReadPool;
 class SearchWindow;
 class StatisticsWindow;
 struct Session;
@@ -23,8 +24,8 @@ class ArchiveSideWindows : public QObject {
 
  public:
   // The windows are children of `mainWindow`; the search fills `lists`' person list.
-  ArchiveSideWindows(Session& session, PersonnelDatabase& database, ArchiveLists& lists,
-                     QWidget& mainWindow);
+  ArchiveSideWindows(Session& session, PersonnelDatabase& database, ReadPool& reads,
+                     ArchiveLists& lists, QWidget& mainWindow);
 
   void OpenSearchWindow();
   void OpenSearchByIdNumber();
@@ -48,6 +49,7 @@ class ArchiveSideWindows : public QObject {
 
   Session& session_;
   PersonnelDatabase& database_;
+  ReadPool& reads_;
   ArchiveLists& lists_;
   QWidget& mainWindow_;
   // Each deletes itself when closed.

@@ -18,10 +18,12 @@
 #include "platform/ProgramExit.h"
 #include "ui_MainWindow.h"
 
-MainWindow::MainWindow(Session& session, PersonnelDatabase& database, QWidget* parent)
+MainWindow::MainWindow(Session& session, PersonnelDatabase& database, ReadPool& reads,
+                       QWidget* parent)
     : QMainWindow(parent),
       session_(session),
       database_(database),
+      reads_(reads),
       ui_(std::make_unique<Ui::MainWindow>()) {
   ui_->setupUi(this);
   card_ = new RecordCard(*ui_, database_, this);
@@ -48,11 +50,11 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::SetUpLists() {
-  lists_ = std::make_unique<ArchiveLists>(session_, database_, *ui_->personList, *ui_->logList,
+  lists_ = std::make_unique<ArchiveLists>(database_, reads_, *ui_->personList, *ui_->logList,
                                           *ui_->编辑框13, *ui_->组合框1);
   recycling_ =
       std::make_unique<RecordRecycling>(session_, database_, *lists_, *ui_->personList, *card_);
-  sideWindows_ = std::make_unique<ArchiveSideWindows>(session_, database_, *lists_, *this);
+  sideWindows_ = std::make_unique<ArchiveSideWindows>(session_, database_, reads_, *lists_, *this);
   connect(sideWindows_.get(), &ArchiveSideWindows::departmentsChanged, this,
           &MainWindow::RefreshNewRecordDepartmentChoices);
   connect(ui_->personList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -340,8 +342,6 @@ void MainWindow::RefillPersonList() { lists_->RefillPersonList(); }
 void MainWindow::RefillOperationLogList() { lists_->RefillOperationLogList(); }
 
 void MainWindow::SetupQuickSearchFields() { lists_->SetupQuickSearchFields(); }
-
-void MainWindow::RunQuickSearch() { lists_->RunQuickSearch(); }
 
 void MainWindow::StoreSelectedPersonId() {
   const QModelIndex current = ui_->personList->currentIndex();

@@ -27,6 +27,7 @@ class EditRecordWindow;
 class NewRecordWindow;
 class QAction;
 class QPoint;
+class ReadPool;
 
 // The window in which the operator works on the archive: the person and log lists on
 // page "标准模式", the record card on page "完整模式", the menu bar and the side menu.
@@ -38,7 +39,9 @@ class MainWindow : public QMainWindow {
  public:
   // `database` is the program's one connection, opened afresh for each new window by
   // the program; when it is not open the window reports error 04 and starts no further.
-  MainWindow(Session& session, PersonnelDatabase& database, QWidget* parent = nullptr);
+  // `reads` reads what takes long (the lists' keys, searches, counts) in the background.
+  MainWindow(Session& session, PersonnelDatabase& database, ReadPool& reads,
+             QWidget* parent = nullptr);
   ~MainWindow() override;
 
   // Gives a command of the menus to a routine outside this window; the latest one holds.
@@ -120,7 +123,6 @@ class MainWindow : public QMainWindow {
 
   // --- the quick search above the lists (ArchiveLists) ---
   void SetupQuickSearchFields();
-  void RunQuickSearch();
 
   void ExitFromMenu();
   void PopupRecordMenu(const QPoint& position);
@@ -128,6 +130,7 @@ class MainWindow : public QMainWindow {
 
   Session& session_;
   PersonnelDatabase& database_;
+  ReadPool& reads_;
   std::map<MainCommand, std::function<void()>> commandHandlers_;
   std::multimap<MainCommand, QAction*> commandActions_;
   std::set<MainCommand> disabledCommands_;

@@ -212,6 +212,14 @@ bool PersonnelDatabase::Open(const std::filesystem::path& file, const std::strin
   return db_.Open(file, password);
 }
 
+bool PersonnelDatabase::OpenReadOnly(const std::filesystem::path& file,
+                                     const std::string& password) {
+  ++openCount_;
+  return db_.Open(file, password, DatabaseAccess::ReadOnly);
+}
+
+void PersonnelDatabase::Close() { db_.Close(); }
+
 bool PersonnelDatabase::IsOpen() const { return db_.IsOpen(); }
 
 uint64_t PersonnelDatabase::ChangeStamp() {
@@ -223,22 +231,6 @@ uint64_t PersonnelDatabase::ChangeStamp() {
 
 TextTable PersonnelDatabase::PersonListRows() {
   return ReadWholeTable(db_, "全局浏览", kPersonListColumns, kPersonListColumnCount);
-}
-
-TextTable PersonnelDatabase::SearchPersons(PersonColumn column, const std::string& text) {
-  // The column's name comes from the fixed table of person columns.
-  return ReadRows(db_, "全局浏览", kPersonListColumns, kPersonListColumnCount,
-                  "WHERE " + std::string(ColumnName(column)) + " LIKE ? ORDER BY 编号 DESC",
-                  {ContainsPattern(text)});
-}
-
-PersonnelDatabase::SexCounts PersonnelDatabase::CountPersonsBySex() {
-  RecordSet counts = db_.Query(
-      "SELECT count(CASE WHEN 性别 = ?1 THEN 1 END) AS men, "
-      "count(CASE WHEN 性别 = ?2 THEN 1 END) AS women FROM 全局浏览",
-      {std::string("男"), std::string("女")});
-  if (counts.AtEnd()) return {-1, -1};
-  return {counts.Integer("men"), counts.Integer("women")};
 }
 
 std::optional<PersonnelRecord> PersonnelDatabase::FindPerson(int64_t id) {
@@ -478,11 +470,6 @@ TextTable PersonnelDatabase::OperationLogRows() {
   return ReadWholeTable(db_, "操作记录", kLogListColumns, kLogListColumnCount);
 }
 
-TextTable PersonnelDatabase::SearchOperationLog(const std::string& text) {
-  return ReadRows(db_, "操作记录", kLogListColumns, kLogListColumnCount,
-                  "WHERE 被操作资料 LIKE ? ORDER BY 编号 DESC", {ContainsPattern(text)});
-}
-
 namespace {
 
 const char* ListTableName(PersonnelDatabase::ListTable table) {
@@ -499,21 +486,27 @@ int ListColumnCount(PersonnelDatabase::ListTable table) {
 }
 
 // "FROM <table> WHERE ...": the rows of `source` whose 编号 lies after `afterKey` in the
-// source's order, with the values to bind. Every name is a constant of this file.
-std::string ListCondition(const PersonnelDatabase::ListSource& source, int64_t afterKey,
-                          std::vector<SqlValue>& parameters) {
+// source's order (none: every row), with the values to bind. Every name is a constant of
+// this file. 编号 is a signed integer that another program may have written as 0 or less.
+std::string ListCondition(const PersonnelDatabase::ListSource& source,
+                          std::optional<int64_t> afterKey, std::vector<SqlValue>& parameters) {
   std::string condition = std::string(" FROM ") + ListTableName(source.table) + " WHERE ";
   if (!source.searched) {
-    parameters = {afterKey, source.highestKey};
-    return condition + "编号 > ? AND 编号 <= ?";
+    parameters = {source.highestKey};
+    condition += "编号 <= ?";
+    if (afterKey) {
+      parameters.emplace_back(*afterKey);
+      condition += " AND 编号 > ?";
+    }
+    return condition;
   }
   const std::string column = source.table == PersonnelDatabase::ListTable::Persons
                                  ? ColumnName(source.column)
                                  : "被操作资料";
   parameters = {ContainsPattern(source.text)};
   condition += column + " LIKE ?";
-  if (afterKey > 0) {
-    parameters.emplace_back(afterKey);
+  if (afterKey) {
+    parameters.emplace_back(*afterKey);
     condition += " AND 编号 < ?";
   }
   return condition;
@@ -534,19 +527,24 @@ int64_t PersonnelDatabase::HighestListKey(ListTable table) {
 TextTable PersonnelDatabase::FirstListRows(const ListSource& source, int count) {
   std::vector<SqlValue> parameters;
   const std::string sql = std::string("SELECT ") + ListColumns(source.table) +
-                          ListCondition(source, 0, parameters) + ListOrder(source) + " LIMIT ?";
+                          ListCondition(source, std::nullopt, parameters) + ListOrder(source) +
+                          " LIMIT ?";
   parameters.emplace_back(int64_t{count});
   return ReadTable(db_.Query(sql, parameters), ListColumnCount(source.table), count);
 }
 
-void PersonnelDatabase::ReadListKeys(const ListSource& source, int64_t afterKey,
-                                     const std::function<void(int64_t)>& key) {
+std::vector<int64_t> PersonnelDatabase::ListKeyBatch(const ListSource& source,
+                                                     std::optional<int64_t> afterKey, int count) {
   std::vector<SqlValue> parameters;
   const std::string sql =
-      "SELECT 编号" + ListCondition(source, afterKey, parameters) + ListOrder(source);
+      "SELECT 编号" + ListCondition(source, afterKey, parameters) + ListOrder(source) + " LIMIT ?";
+  parameters.emplace_back(int64_t{count});
+  std::vector<int64_t> keys;
+  keys.reserve(size_t(std::max(count, 0)));
   for (RecordSet rows = db_.Query(sql, parameters); !rows.AtEnd(); rows.MoveNext()) {
-    key(rows.IntegerAt(0));
+    keys.push_back(rows.IntegerAt(0));
   }
+  return keys;
 }
 
 TextTable PersonnelDatabase::ListRowsWithKeys(ListTable table, std::span<const int64_t> keys) {
@@ -558,10 +556,23 @@ TextTable PersonnelDatabase::ListRowsWithKeys(ListTable table, std::span<const i
   return ReadTable(db_.Query(sql, parameters), ListColumnCount(table), int64_t(keys.size()));
 }
 
-int64_t PersonnelDatabase::CountListRows(const ListSource& source) {
+int64_t PersonnelDatabase::CountListRowsWithin(const ListSource& source, KeySpan span) {
   std::vector<SqlValue> parameters;
-  RecordSet count = db_.Query("SELECT count(*)" + ListCondition(source, 0, parameters), parameters);
+  const std::string sql = "SELECT count(*)" + ListCondition(source, std::nullopt, parameters) +
+                          " AND 编号 >= ? AND 编号 <= ?";
+  parameters.emplace_back(span.low);
+  parameters.emplace_back(span.high);
+  RecordSet count = db_.Query(sql, parameters);
   return count.AtEnd() ? -1 : count.IntegerAt(0);
+}
+
+PersonnelDatabase::SexCounts PersonnelDatabase::CountPersonsBySexWithin(KeySpan span) {
+  RecordSet counts = db_.Query(
+      "SELECT count(CASE WHEN 性别 = ?1 THEN 1 END), count(CASE WHEN 性别 = ?2 THEN 1 END) "
+      "FROM 全局浏览 WHERE 编号 >= ?3 AND 编号 <= ?4",
+      {std::string("男"), std::string("女"), span.low, span.high});
+  if (counts.AtEnd()) return {-1, -1};
+  return {counts.IntegerAt(0), counts.IntegerAt(1)};
 }
 
 PersonnelDatabase::KeySpan PersonnelDatabase::ListKeyBounds(ListTable table) {
@@ -585,7 +596,7 @@ std::vector<int64_t> ReadKeys(RecordSet rows) {
 
 std::vector<int64_t> PersonnelDatabase::SearchKeysWithin(const ListSource& source, KeySpan span) {
   std::vector<SqlValue> parameters;
-  const std::string sql = "SELECT 编号" + ListCondition(source, 0, parameters) +
+  const std::string sql = "SELECT 编号" + ListCondition(source, std::nullopt, parameters) +
                           " AND 编号 >= ? AND 编号 <= ?" + ListOrder(source);
   parameters.emplace_back(span.low);
   parameters.emplace_back(span.high);
@@ -596,8 +607,9 @@ std::vector<int64_t> PersonnelDatabase::SearchKeysAmong(const ListSource& source
                                                         std::span<const int64_t> keys) {
   if (keys.empty()) return {};
   std::vector<SqlValue> parameters;
-  const std::string sql = "SELECT 编号" + ListCondition(source, 0, parameters) + " AND 编号 IN (" +
-                          Placeholders(int(keys.size())) + ")" + ListOrder(source);
+  const std::string sql = "SELECT 编号" + ListCondition(source, std::nullopt, parameters) +
+                          " AND 编号 IN (" + Placeholders(int(keys.size())) + ")" +
+                          ListOrder(source);
   parameters.insert(parameters.end(), keys.begin(), keys.end());
   return ReadKeys(db_.Query(sql, parameters));
 }

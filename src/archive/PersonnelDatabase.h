@@ -45,6 +45,9 @@ class PersonnelDatabase {
 
   // Closes a connection already open first, also when the new one fails.
   bool Open(const std::filesystem::path& file, const std::string& password);
+  // The same for a connection that only reads, as the background reads use.
+  bool OpenReadOnly(const std::filesystem::path& file, const std::string& password);
+  void Close();
   bool IsOpen() const;
 
   // A value that changes whenever the tables may have changed since it was taken, also
@@ -59,17 +62,12 @@ class PersonnelDatabase {
   // Every person in table order: 编号 and the nine list columns 人事名, 性别, 身份,
   // 所属部门, 身份证, 地址, 被记录时间, 操作人, 操作IP.
   TextTable PersonListRows();
-  // The persons whose `column` holds `text` anywhere ("%" and "_" in it are wildcards),
-  // with the columns of PersonListRows, in the reverse of table order: the order in
-  // which the search lists show them.
-  TextTable SearchPersons(PersonColumn column, const std::string& text);
-  // The persons whose 性别 is exactly "男" and exactly "女", counted in one pass; -1 each
-  // when they cannot be counted.
+  // The persons whose 性别 is exactly "男" and exactly "女"; -1 each when they cannot be
+  // counted.
   struct SexCounts {
     int64_t men;
     int64_t women;
   };
-  SexCounts CountPersonsBySex();
   std::optional<PersonnelRecord> FindPerson(int64_t id);
   bool InsertPerson(const PersonnelRecord& person);
   // Inserts `person` and writes `entry` in one transaction: both or neither.
@@ -128,9 +126,6 @@ class PersonnelDatabase {
   // --- operation log ---
   // Every entry in table order: 编号, 操作方式, 操作人, 操作IP, 被操作资料, 被操作时间.
   TextTable OperationLogRows();
-  // The entries whose 被操作资料 holds `text` anywhere ("%" and "_" are wildcards), with
-  // the columns of OperationLogRows, in the reverse of table order.
-  TextTable SearchOperationLog(const std::string& text);
   bool AddLogEntry(const OperationLogEntry& entry);
   bool ClearOperationLog();
 
@@ -151,21 +146,24 @@ class PersonnelDatabase {
   int64_t HighestListKey(ListTable table);
   // The first `count` rows of an unsearched source.
   TextTable FirstListRows(const ListSource& source, int count);
-  // Gives the 编号 of every row of `source` that comes after the row `afterKey` (0: from
-  // the start), in the source's order. Stops early when the connection's interrupt check
-  // says so.
-  void ReadListKeys(const ListSource& source, int64_t afterKey,
-                    const std::function<void(int64_t)>& key);
+  // The 编号 of at most `count` rows of unsearched `source` that come after the row
+  // `afterKey` (none: from the first row), in the source's order. One short statement, so
+  // that a write waits for no more than one batch. Fewer than `count` also when the
+  // statement fails or the connection's interrupt check stops it.
+  std::vector<int64_t> ListKeyBatch(const ListSource& source, std::optional<int64_t> afterKey,
+                                    int count);
   // The rows of `table` with these 编号, in no particular order; a 编号 no longer there
   // gives no row.
   TextTable ListRowsWithKeys(ListTable table, std::span<const int64_t> keys);
-  // The number of rows of `source`; -1 when they cannot be counted.
-  int64_t CountListRows(const ListSource& source);
   // The 编号 from `high` down to `low`, both included.
   struct KeySpan {
     int64_t high;
     int64_t low;
   };
+  // The number of rows of `source` within `span`; -1 when they cannot be counted.
+  int64_t CountListRowsWithin(const ListSource& source, KeySpan span);
+  // The persons within `span` whose 性别 is "男" and "女".
+  SexCounts CountPersonsBySexWithin(KeySpan span);
   // The lowest and the highest 编号 of the table; {0, 0} when it is empty.
   KeySpan ListKeyBounds(ListTable table);
   // The 编号 of the rows of searched `source` within `span`, newest first. Empty also when
@@ -175,9 +173,6 @@ class PersonnelDatabase {
   std::vector<int64_t> SearchKeysAmong(const ListSource& source, std::span<const int64_t> keys);
   // The most decrypted pages (KiB) this connection keeps.
   void LimitPageCache(int kib);
-  // Counts the opens: a connection of another thread opened before the last one here is
-  // on a file that may have been replaced since.
-  uint64_t OpenCount() const { return openCount_; }
   // The interrupt check of this connection's statements (Database::SetInterruptCheck).
   void SetInterruptCheck(std::function<bool()> interrupted) {
     db_.SetInterruptCheck(std::move(interrupted));

@@ -7,6 +7,7 @@
 #include <QtCharts/QPieSeries>
 #include <QtCharts/QPieSlice>
 
+#include "archive/ReadPool.h"
 #include "ui_StatisticsWindow.h"
 
 namespace {
@@ -22,26 +23,123 @@ double Share(const QString& part, const QString& total) {
   return static_cast<float>(part.toDouble() / whole);
 }
 
+// The persons are counted in steps of this many 编号 (more on a table whose 编号 spread
+// wide), each its own short statement, so that a save never waits long for the count.
+constexpr int64_t kCountSlice = 16384;
+constexpr int64_t kMostCountSteps = 256;
+
+// A sum of counts of which any may have failed (-1).
+void AddCount(int64_t& sum, int64_t count) { sum = sum < 0 || count < 0 ? -1 : sum + count; }
+
 }  // namespace
 
-StatisticsWindow::StatisticsWindow(PersonnelDatabase& database, int listedPersons, QWidget* parent)
-    : QWidget(parent, Qt::Window),
-      database_(database),
-      ui_(std::make_unique<Ui::StatisticsWindow>()) {
+// The counts of the window, on the read pool: the bounds of 编号 first, then the slices
+// between them on as many threads as the pool has. Its state is touched only under the
+// pool's lock.
+class StatisticsWindow::Counting : public ReadPool::Job,
+                                   public std::enable_shared_from_this<Counting> {
+ public:
+  Counting(StatisticsWindow& window, std::optional<int64_t> listed,
+           PersonnelDatabase::ListSource listedSource)
+      : window_(&window), listedKnown_(listed), listedSource_(std::move(listedSource)) {
+    counts_.listed = listed.value_or(0);
+    counts_.sexes = {0, 0};
+  }
+
+ protected:
+  Step NextStep() override {
+    if (ended_ || planning_) return {};
+    if (!planned_) {
+      planning_ = true;
+      return [this](PersonnelDatabase& database) -> Record {
+        const PersonnelDatabase::KeySpan bounds =
+            database.ListKeyBounds(PersonnelDatabase::ListTable::Persons);
+        const bool open = database.IsOpen();
+        return [this, bounds, open] {
+          planning_ = false;
+          planned_ = true;
+          if (!open) {
+            counts_ = {-1, {-1, -1}};
+            Finish();
+            return;
+          }
+          low_ = next_ = bounds.low;
+          high_ = bounds.high;
+          slice_ = std::max(kCountSlice, (high_ - low_) / kMostCountSteps + 1);
+          if (next_ > high_) Finish();
+        };
+      };
+    }
+    if (next_ > high_) return {};
+    const PersonnelDatabase::KeySpan span{std::min(high_, next_ + (slice_ - 1)), next_};
+    next_ = span.high == high_ ? high_ + 1 : span.high + 1;
+    ++running_;
+    return [this, span, countListed = !listedKnown_,
+            source = listedSource_](PersonnelDatabase& database) -> Record {
+      const PersonnelDatabase::SexCounts sexes = database.CountPersonsBySexWithin(span);
+      const int64_t listed = countListed ? database.CountListRowsWithin(source, span) : 0;
+      return [this, sexes, listed] {
+        --running_;
+        AddCount(counts_.sexes.men, sexes.men);
+        AddCount(counts_.sexes.women, sexes.women);
+        if (!listedKnown_) AddCount(counts_.listed, listed);
+        if (next_ > high_ && running_ == 0) Finish();
+      };
+    };
+  }
+
+  bool Finished() const override { return ended_; }
+
+ private:
+  void Finish() {
+    ended_ = true;
+    QMetaObject::invokeMethod(
+        window_, [window = window_, counts = counts_] { window->ShowCounts(counts); },
+        Qt::QueuedConnection);
+  }
+
+  StatisticsWindow* window_;
+  const std::optional<int64_t> listedKnown_;
+  const PersonnelDatabase::ListSource listedSource_;
+  bool planning_ = false;
+  bool planned_ = false;
+  bool ended_ = false;
+  int64_t low_ = 0;
+  int64_t high_ = -1;
+  int64_t next_ = 0;
+  int64_t slice_ = kCountSlice;
+  int running_ = 0;
+  Counts counts_{};
+};
+
+StatisticsWindow::StatisticsWindow(ReadPool& reads, std::optional<int64_t> listedPersons,
+                                   const PersonnelDatabase::ListSource& listedSource,
+                                   QWidget* parent)
+    : QWidget(parent, Qt::Window), reads_(reads), ui_(std::make_unique<Ui::StatisticsWindow>()) {
   setAttribute(Qt::WA_DeleteOnClose);
   ui_->setupUi(this);
-  InitStatisticsWindow(listedPersons);
+  InitStatisticsWindow(listedPersons, listedSource);
 }
 
-StatisticsWindow::~StatisticsWindow() = default;
+// A count still out is abandoned: nothing reaches a window that is gone.
+StatisticsWindow::~StatisticsWindow() { reads_.Abandon(counting_); }
 
-void StatisticsWindow::InitStatisticsWindow(int listedPersons) {
-  ui_->编辑框1->setText(QString::number(listedPersons));
-  // Both sexes are counted in one pass over the persons.
-  const PersonnelDatabase::SexCounts counts = database_.CountPersonsBySex();
-  CountMaleRecords(counts);
-  CountFemaleRecords(counts);
+void StatisticsWindow::InitStatisticsWindow(std::optional<int64_t> listedPersons,
+                                            const PersonnelDatabase::ListSource& listedSource) {
+  if (listedPersons) ui_->编辑框1->setText(QString::number(*listedPersons));
+  // Both sexes, and the listed rows while the list reads its keys, are counted in the
+  // background, in one pass over the persons.
+  counting_ = std::make_shared<Counting>(*this, listedPersons, listedSource);
+  reads_.Submit(counting_);
+}
+
+void StatisticsWindow::ShowCounts(const Counts& counts) {
+  ui_->编辑框1->setText(CountText(counts.listed));
+  CountMaleRecords(counts.sexes);
+  CountFemaleRecords(counts.sexes);
   DrawGenderPie();
+  counted_ = true;
+  emit counted();
 }
 
 void StatisticsWindow::CountMaleRecords(const PersonnelDatabase::SexCounts& counts) {

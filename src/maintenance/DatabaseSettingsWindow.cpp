@@ -18,8 +18,13 @@ QTimer* NamedTimer(const char* name, QObject* parent) {
 
 }  // namespace
 
-DatabaseSettingsWindow::DatabaseSettingsWindow(const Session& session, QWidget* parent)
-    : QDialog(parent), session_(session), ui_(std::make_unique<Ui::DatabaseSettingsWindow>()) {
+DatabaseSettingsWindow::DatabaseSettingsWindow(const Session& session,
+                                               std::function<bool()> reopenRebuiltDatabase,
+                                               QWidget* parent)
+    : QDialog(parent),
+      session_(session),
+      reopenRebuiltDatabase_(std::move(reopenRebuiltDatabase)),
+      ui_(std::make_unique<Ui::DatabaseSettingsWindow>()) {
   ui_->setupUi(this);
   setFixedSize(size());
   groups_ = {{
@@ -80,7 +85,12 @@ void DatabaseSettingsWindow::RebuildGroupFile(const RebuildGroup& group) {
   }
   switch (group.target) {
     case RebuildTarget::RecordDatabase:
-      emit recordDatabaseRebuilt();
+      // A new file that the program cannot open is no rebuild the operator can work on.
+      if (reopenRebuiltDatabase_ && !reopenRebuiltDatabase_()) {
+        qWarning("the rebuilt %s does not open", target.c_str());
+        dialogs.ShowMessageBox(QStringLiteral("重建失败"), BoxStyle::ErrorIcon);
+        return;
+      }
       dialogs.ShowMessageBox(QStringLiteral("已完成数据库重建"), BoxStyle::InformationIcon);
       break;
     case RebuildTarget::AccountStore:

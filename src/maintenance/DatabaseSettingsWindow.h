@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "app/Session.h"
@@ -23,7 +24,10 @@ class DatabaseSettingsWindow : public QDialog {
   Q_OBJECT
 
  public:
-  explicit DatabaseSettingsWindow(const Session& session, QWidget* parent = nullptr);
+  // `reopenRebuiltDatabase` opens the database on a new Date.mdb in place of the old one
+  // and tells whether it opened.
+  DatabaseSettingsWindow(const Session& session, std::function<bool()> reopenRebuiltDatabase,
+                         QWidget* parent = nullptr);
   ~DatabaseSettingsWindow() override;
 
   void RebuildRecordDatabaseStep();
@@ -31,8 +35,6 @@ class DatabaseSettingsWindow : public QDialog {
   void RebuildSettingsFileStep();
 
  signals:
-  // A new Date.mdb replaced the old one: whoever holds the database open reopens it.
-  void recordDatabaseRebuilt();
   // A new zh.edb replaced the old one (or took the place of a missing one).
   void accountStoreRebuilt();
 
@@ -48,6 +50,7 @@ class DatabaseSettingsWindow : public QDialog {
   void RebuildGroupFile(const RebuildGroup& group);
 
   const Session& session_;
+  std::function<bool()> reopenRebuiltDatabase_;
   std::unique_ptr<Ui::DatabaseSettingsWindow> ui_;
   std::array<RebuildGroup, 3> groups_;
 };

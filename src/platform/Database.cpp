@@ -123,11 +123,13 @@ constexpr int kCipherPageSize = 4096;
 // in `error`) when the file cannot be opened or does not read with this key and page size
 // (0: the engine's default).
 sqlite3* Connect(const std::filesystem::path& file, const std::string& password, int pageSize,
-                 std::string& error) {
+                 DatabaseAccess access, std::string& error) {
   sqlite3* connection = nullptr;
   // One connection used by one thread: the engine's own locking would only cost time.
-  if (sqlite3_open_v2(file.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                      nullptr) != SQLITE_OK) {
+  const int mode =
+      access == DatabaseAccess::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+  if (sqlite3_open_v2(file.c_str(), &connection, mode | SQLITE_OPEN_NOMUTEX, nullptr) !=
+      SQLITE_OK) {
     error = EngineError(connection);
     sqlite3_close_v2(connection);
     return nullptr;
@@ -251,7 +253,8 @@ void RecordSet::Close() {
 
 Database::~Database() { Close(); }
 
-bool Database::Open(const std::filesystem::path& file, const std::string& password) {
+bool Database::Open(const std::filesystem::path& file, const std::string& password,
+                    DatabaseAccess access) {
   Close();
   if (password.empty() || password.size() > size_t(INT_MAX)) {
     return Failed("cannot open " + file.string() + ": no usable password");
@@ -266,8 +269,8 @@ bool Database::Open(const std::filesystem::path& file, const std::string& passwo
   // Files of this program use the larger pages; one written with the engine's defaults
   // (by the sqlcipher shell, say) opens as well.
   std::string reason;
-  connection_ = Connect(file, password, kCipherPageSize, reason);
-  if (connection_ == nullptr) connection_ = Connect(file, password, 0, reason);
+  connection_ = Connect(file, password, kCipherPageSize, access, reason);
+  if (connection_ == nullptr) connection_ = Connect(file, password, 0, access, reason);
   if (connection_ == nullptr) return Failed("cannot open " + file.string() + ": " + reason);
   lastError_.clear();
   return true;
@@ -292,7 +295,7 @@ bool Database::Create(const std::filesystem::path& file, const std::string& pass
 
   // An empty file reads as an empty database, so the page size still takes effect.
   std::string reason = "the engine does not encrypt";
-  sqlite3* connection = Connect(file, password, kCipherPageSize, reason);
+  sqlite3* connection = Connect(file, password, kCipherPageSize, DatabaseAccess::ReadWrite, reason);
   bool ok =
       connection != nullptr &&
       // The engine writes nothing until the first change: this writes the first

@@ -58,6 +58,9 @@ class RecordSet {
   mutable bool columnIndexesBuilt_ = false;
 };
 
+// A connection that only reads cannot change the file, whatever its statements say.
+enum class DatabaseAccess { ReadWrite, ReadOnly };
+
 // One connection to an encrypted SQLCipher database file.
 class Database {
  public:
@@ -73,7 +76,8 @@ class Database {
 
   // Opens an existing file with its password. False for a missing file, an empty or
   // wrong password, and a file that is not a database.
-  bool Open(const std::filesystem::path& file, const std::string& password);
+  bool Open(const std::filesystem::path& file, const std::string& password,
+            DatabaseAccess access = DatabaseAccess::ReadWrite);
 
   // Creates a new encrypted database file (it must not exist yet), readable by its owner
   // only, and keeps it open.

@@ -43,11 +43,10 @@ void ConnectPhotoExportButtons(MainWindow& main, ProgramStores& stores) {
 }  // namespace
 
 void OpenDatabaseSettingsWindow(ProgramStores& stores, QWidget* parent) {
-  DatabaseSettingsWindow window(stores.session, parent);
+  DatabaseSettingsWindow window(
+      stores.session, [&stores] { return stores.ReopenRebuiltDatabase(); }, parent);
   QObject::connect(&window, &DatabaseSettingsWindow::accountStoreRebuilt, &stores,
                    &ProgramStores::ReopenRebuiltAccountStore);
-  QObject::connect(&window, &DatabaseSettingsWindow::recordDatabaseRebuilt, &stores,
-                   &ProgramStores::ReopenRebuiltDatabase);
   window.exec();
 }
 

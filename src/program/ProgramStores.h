@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QObject>
+#include <cstdint>
+#include <filesystem>
+#include <string>
 
 #include "accounts/AccountStore.h"
 #include "app/Session.h"
 #include "archive/PersonnelDatabase.h"
+#include "archive/ReadPool.h"
 #include "notices/BannerAddresses.h"
 
 // What lives as long as the program: the session facts and the stores that the windows
@@ -13,7 +17,9 @@
 // settings files are read and written per access and need no owner.
 //
 // Only this class opens, reopens and closes the two stores; the windows find them open
-// (or not) and report what they find.
+// (or not) and report what they find. It keeps how the database was opened, and the
+// program's read pool opens its read-only connections that way; a reopen on another
+// file (or with another password) makes the pool drop the connections it had.
 class ProgramStores : public QObject {
   Q_OBJECT
 
@@ -21,6 +27,8 @@ class ProgramStores : public QObject {
   Session session;
   AccountStore accounts;
   PersonnelDatabase database;
+  // The program's background reads of the database.
+  ReadPool reads;
   // Read anew by each main window; kept across windows until replaced.
   BannerAddresses bannerAddresses;
 
@@ -31,8 +39,10 @@ class ProgramStores : public QObject {
   // Opens zh.edb of the program folder in place of the file held before.
   bool OpenAccountStore();
 
-  // A rebuild wrote a new file: the store is opened on it and the change announced.
-  void ReopenRebuiltDatabase();
+  // A rebuild wrote a new file: the store is opened on it, with the password it was
+  // opened with before, and the change announced; the records read before are gone
+  // either way. False when the new file does not open: the database then stands closed.
+  bool ReopenRebuiltDatabase();
   void ReopenRebuiltAccountStore();
 
  signals:
@@ -41,4 +51,12 @@ class ProgramStores : public QObject {
   void databaseReplaced();
   // zh.edb was written anew: record numbers and accounts read before are gone.
   void accountStoreReplaced();
+
+ private:
+  bool OpenDatabaseWith(const std::string& password);
+
+  // The password the database was last opened with; empty before any open.
+  std::string databasePassword_;
+  // The file the read pool's connections are on: its device and inode.
+  std::pair<uint64_t, uint64_t> readFile_{};
 };

@@ -61,7 +61,7 @@ void WindowFlow::OpenMainWindow() {
   // repaired since the last one is taken as it is now. The window reports one that
   // does not open (error 04).
   stores_.OpenDatabase();
-  main_ = new MainWindow(stores_.session, stores_.database);
+  main_ = new MainWindow(stores_.session, stores_.database, stores_.reads);
   ConnectAccountCommands(*main_, stores_, [this] { SwitchUser(); });
   ConnectRecycleBinCommands(*main_, stores_);
   ConnectMaintenanceCommands(*main_, stores_);

@@ -196,7 +196,7 @@ class EditRecordWindowTest : public ::testing::Test {
   PersonnelDatabase& database = stores.database;
   // The program opens the database just before it creates the main window.
   bool databaseOpened = stores.OpenDatabase();
-  MainWindow main{session, database};
+  MainWindow main{session, database, stores.reads};
   std::string localIp = "192.168.1.20";
   QPointer<EditRecordWindow> window;
   int64_t first = 0;

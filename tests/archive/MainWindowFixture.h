@@ -140,7 +140,7 @@ class MainWindowFixture : public ::testing::Test {
   // the program opens afresh just before.
   std::unique_ptr<MainWindow> OpenWindow() {
     stores.OpenDatabase();
-    return std::make_unique<MainWindow>(session, database);
+    return std::make_unique<MainWindow>(session, database, stores.reads);
   }
 
   // A second connection to the file, as another program would open it: used to read

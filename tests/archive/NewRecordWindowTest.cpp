@@ -152,7 +152,7 @@ class NewRecordWindowTest : public ::testing::Test {
   PersonnelDatabase& database = stores.database;
   // The program opens the database just before it creates the main window.
   bool databaseOpened = stores.OpenDatabase();
-  MainWindow main{session, database};
+  MainWindow main{session, database, stores.reads};
 };
 
 TEST_F(NewRecordWindowTest, WindowShowsItsControlsWhereTheOperatorExpectsThem) {

@@ -2,6 +2,7 @@
 
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QTimer>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QPieSeries>
@@ -76,10 +77,12 @@ class StatisticsWindowTest : public MainWindowFixture {
     AddToDatabase(persons);
   }
 
+  // Opens the window from the menu and waits for its counts.
   static StatisticsWindow& OpenStatistics(const MainWindow& window) {
     EXPECT_TRUE(ChooseMenuItem(window, "statisticsAction"));
     StatisticsWindow* statistics = ShownWindow<StatisticsWindow>();
     if (!statistics) throw std::runtime_error("no statistics window");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return statistics->property("counted").toBool(); }));
     return *statistics;
   }
 
@@ -147,6 +150,7 @@ TEST_F(StatisticsWindowTest, CountsTheListedTotalAndTheSexesOfTheWholeArchive) {
   ASSERT_TRUE(ChooseSideMenuItem(*window, 1, 4));
   StatisticsWindow* statistics = ShownWindow<StatisticsWindow>();
   ASSERT_NE(statistics, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return statistics->IsCounted(); }));
   const Shown shown = Read(*statistics);
   EXPECT_EQ(shown.total, "1");
   EXPECT_EQ(shown.men, "2");
@@ -187,6 +191,40 @@ TEST_F(StatisticsWindowTest, KeepsTheCountsOfItsOpeningWhileItStaysOpen) {
   // Closed and opened again, it counts afresh.
   statistics.close();
   EXPECT_EQ(Read(OpenStatistics(*window)).total, "3");
+}
+
+// Another program's write holds the file as the window opens: the count waits for it in
+// the background while the window opens and the program's events run (a timer of the
+// window's thread ends the write); the counts come once it is done, and stay as they are
+// when persons are added afterwards.
+TEST_F(StatisticsWindowTest, TheProgramAnswersWhileTheCountWaitsForAWrite) {
+  AddPersonsOfSex({"男", "女", "女"});
+  auto window = OpenWindow();
+  ASSERT_TRUE(SecondConnection().Execute("BEGIN EXCLUSIVE").ok);
+  ASSERT_TRUE(ChooseMenuItem(*window, "statisticsAction"));
+  StatisticsWindow* statistics = ShownWindow<StatisticsWindow>();
+  ASSERT_NE(statistics, nullptr);
+  EXPECT_EQ(TextOf(*statistics, "编辑框3"), "");
+  EXPECT_EQ(TextOf(*statistics, "编辑框4"), "");
+  bool answered = false;
+  QTimer::singleShot(0, statistics, [&] {
+    answered = true;
+    EXPECT_TRUE(SecondConnection().Execute("ROLLBACK").ok);
+  });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return TextOf(*statistics, "编辑框3") == "1"; }));
+  EXPECT_EQ(Read(*statistics).total, "3");
+  EXPECT_EQ(Read(*statistics).women, "2");
+
+  ASSERT_TRUE(SecondConnection()
+                  .Execute("INSERT INTO 全局浏览 (人事名, 性别) VALUES (?, ?)",
+                           {std::string("后来的"), std::string("男")})
+                  .ok);
+  window->RefillPersonList();
+  const Shown shown = Read(*statistics);
+  EXPECT_EQ(shown.total, "3");
+  EXPECT_EQ(shown.men, "1");
+  EXPECT_EQ(shown.women, "2");
 }
 
 // Every opening builds a chart for the view; closing the window must leave no chart

@@ -220,7 +220,7 @@ class RemoteBannersTest : public ::testing::Test {
   // A main window as the program opens one: over the database it opened just before.
   std::unique_ptr<MainWindow> NewMainWindow() {
     stores.OpenDatabase();
-    return std::make_unique<MainWindow>(session, stores.database);
+    return std::make_unique<MainWindow>(session, stores.database, stores.reads);
   }
 };
 

@@ -10,6 +10,7 @@
 #include "archive/DepartmentsWindow.h"
 #include "archive/EditRecordWindow.h"
 #include "maintenance/DatabaseSettingsWindow.h"
+#include "platform/IniFile.h"
 #include "recycle/RecycleBinFixture.h"
 
 namespace {
@@ -186,6 +187,25 @@ INSTANTIATE_TEST_SUITE_P(, DatabaseReplacedForgetTest,
                          [](const auto& info) {
                            return info.param == Replacement::Rebuild ? "Rebuilt" : "Emptied";
                          });
+
+// The rebuild writes the new file with the password of system.ini, which was changed
+// since the program opened the database with the one before: the program cannot open it,
+// and says so as it says a failed rebuild, with the lists emptied of the old file's rows.
+TEST_F(DatabaseReplacedTest, ARebuiltFileThatDoesNotOpenIsReportedAsAFailedRebuild) {
+  AddPersons({MakePerson("旧甲")});
+  SignIn();
+  ASSERT_EQ(ListColumn(MainList(*main, "personList"), 1), std::vector<std::string>{"旧甲"});
+  ASSERT_TRUE(WriteIniValue(folder / "date/system.ini", "system", "DatabasePassword", "另一个"));
+
+  RebuildFromMenu();
+
+  EXPECT_EQ(dialogs.Boxes().back(), (Box{"重建失败", BoxStyle::ErrorIcon}));
+  EXPECT_FALSE(stores.database.IsOpen());
+  EXPECT_EQ(ListColumn(MainList(*main, "personList"), 1), std::vector<std::string>{});
+  EXPECT_EQ(ListColumn(MainList(*main, "logList"), 1), std::vector<std::string>{});
+  Database rebuilt;
+  EXPECT_TRUE(rebuilt.Open(DatabaseFile(), "另一个"));
+}
 
 // After the rebuild, 编号 1 of the new file belongs to 新丙.
 TEST_F(DatabaseReplacedTest, AfterARebuildTheBinRestoresNothingOfTheReplacedFile) {
