@@ -40,14 +40,14 @@ void Report(const std::string& line) {
 // kill. No other box or dialog belongs to this run.
 class BoxThatWaits : public Dialogs {
  public:
-  BoxAnswer ShowMessageBox(const QString& text, BoxStyle) override {
+  BoxAnswer ShowMessageBox(QWidget&, const QString& text, BoxStyle) override {
     if (text == QStringLiteral("确定清除回收站资料？")) return BoxAnswer::Yes;
     if (text != QStringLiteral("执行成功")) Fail("box " + text.toStdString());
     Report("shown");
     for (;;) ::pause();
   }
-  QString ShowOpenFileDialog(const QString&) override { Fail("open-file dialog"); }
-  QString BrowseForFolder(const QString&) override { Fail("folder browser"); }
+  QString ShowOpenFileDialog(QWidget&, const QString&) override { Fail("open-file dialog"); }
+  QString BrowseForFolder(QWidget&, const QString&) override { Fail("folder browser"); }
 };
 
 }  // namespace
