@@ -206,7 +206,9 @@ TEST_F(PhotoExportTest, FolderBrowserShowsAFolderInChinese) {
   ASSERT_TRUE(texts.seen);
   EXPECT_EQ(texts.title, "路径选择");
   EXPECT_EQ(texts.labels, (QStringList{"查找范围：", "目录：", "文件类型："}));
-  EXPECT_EQ(texts.buttons, (QStringList{"取消", "选择(&C)"}));
+  // The browser opens over the main window and takes the focus, which highlights the
+  // first folder: its button then offers to open that folder.
+  EXPECT_EQ(texts.buttons, (QStringList{"取消", "打开"}));
   EXPECT_EQ(texts.columns, (QStringList{"名称", "体积", "类型", "修改日期"}));
   EXPECT_EQ(texts.rows, (std::map<QString, QStringList>{
                             {"旧照片", {"", "文件夹", "2023/3/5 14:07"}},
