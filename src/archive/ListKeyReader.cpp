@@ -172,12 +172,13 @@ class ListKeyReader::Job : public ReadPool::Job, public std::enable_shared_from_
     due_ = Clock::now() + kLongestHold;
     const size_t count = pending_.size();
     unacknowledged_ += count;
-    // Posted under the pool's lock, so the deliveries of a job keep their order.
+    // Posted under the pool's lock, so the deliveries of a job keep their order. The list
+    // takes the keys after it has passed the same lock: what the read wrote is all there.
     QMetaObject::invokeMethod(
         read_.receiver,
         [job = shared_from_this(), keys = std::move(pending_), end, count]() mutable {
-          job->read_.deliver(std::move(keys), end);
           job->pool_.Change([&job, count] { job->unacknowledged_ -= count; });
+          job->read_.deliver(std::move(keys), end);
         },
         Qt::QueuedConnection);
     pending_ = {};

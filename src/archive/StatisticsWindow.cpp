@@ -90,12 +90,15 @@ class StatisticsWindow::Counting : public ReadPool::Job,
 
   bool Finished() const override { return ended_; }
 
+ public:
+  // Under the pool's lock, once the window was told.
+  const Counts& Result() const { return counts_; }
+
  private:
   void Finish() {
     ended_ = true;
     QMetaObject::invokeMethod(
-        window_, [window = window_, counts = counts_] { window->ShowCounts(counts); },
-        Qt::QueuedConnection);
+        window_, [window = window_] { window->TakeCounts(); }, Qt::QueuedConnection);
   }
 
   StatisticsWindow* window_;
@@ -131,6 +134,13 @@ void StatisticsWindow::InitStatisticsWindow(std::optional<int64_t> listedPersons
   // background, in one pass over the persons.
   counting_ = std::make_shared<Counting>(*this, listedPersons, listedSource);
   reads_.Submit(counting_);
+}
+
+// The counts are read under the pool's lock, where the count wrote them.
+void StatisticsWindow::TakeCounts() {
+  Counts counts{};
+  reads_.Change([&] { counts = counting_->Result(); });
+  ShowCounts(counts);
 }
 
 void StatisticsWindow::ShowCounts(const Counts& counts) {

@@ -44,6 +44,7 @@ class StatisticsWindow : public QWidget {
 
   void InitStatisticsWindow(std::optional<int64_t> listedPersons,
                             const PersonnelDatabase::ListSource& listedSource);
+  void TakeCounts();
   void ShowCounts(const Counts& counts);
   void CountMaleRecords(const PersonnelDatabase::SexCounts& counts);
   void CountFemaleRecords(const PersonnelDatabase::SexCounts& counts);
