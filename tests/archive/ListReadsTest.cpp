@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QThread>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
@@ -335,6 +336,27 @@ TEST_F(ListReadsTest, AWriteDuringAKeyReadWaitsForOneBatchAtMost) {
                            {std::string("档案添加"), std::string("written meanwhile")})
                   .ok);
   ASSERT_TRUE(writer.Execute("COMMIT").ok);
+  EXPECT_EQ(Listed(logList), entries);
+}
+
+// A list whose window does not take its keys (busy with something else) holds at most
+// what the read may run ahead, however long the window is away; once the window takes
+// them the read goes on to the table's end.
+TEST_F(ListReadsTest, AReadWaitsForTheListToTakeItsKeysAndThenGoesOn) {
+  Keys entries;
+  for (int64_t key = 1; key <= 60000; ++key) entries.push_back(key);
+  Seed({}, entries);
+  Open();
+  QAbstractItemModel& model = *logList.model();
+  lists->RefillOperationLogList();
+  // Time enough to read the whole table many times over, with nothing taken meanwhile.
+  QThread::msleep(1500);
+  // Takes what was sent while the window was away, and nothing sent after.
+  QCoreApplication::sendPostedEvents();
+  // The first rows, the keys that may wait unread, and one batch read as the limit came.
+  constexpr int kMostAhead = 128 + 16384 + 2048;
+  EXPECT_LE(model.rowCount(), kMostAhead);
+  EXPECT_FALSE(model.property("complete").toBool());
   EXPECT_EQ(Listed(logList), entries);
 }
 
