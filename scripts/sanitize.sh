@@ -29,5 +29,10 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:strict_init_order=1"
 export LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export TSAN_OPTIONS="suppressions=$suppressions/tsan.supp:print_suppressions=0:second_deadlock_stack=1"
+# Qt and the other libraries are not built with the sanitizer: their memory accesses are
+# not seen, nor is most of their synchronisation (Qt's mutexes wait on futexes). What
+# their calls into the sanitizer's interceptors (malloc, memcpy, pthread) would report is
+# therefore noise, such as Qt's own image-scaling threads racing on Qt's own buffers; the
+# accesses of our code are all checked, whoever calls it.
+export TSAN_OPTIONS="suppressions=$suppressions/tsan.supp:print_suppressions=0:second_deadlock_stack=1:ignore_noninstrumented_modules=1"
 ctest --test-dir "$folder" --output-on-failure -j "$jobs"

@@ -179,7 +179,7 @@ void ArchiveLists::Read(List& list, std::optional<std::vector<KeySpan>> among) {
   ArchiveListModel* model = list.model;
   std::optional<int64_t> afterKey;
   if (first.RowCount() > 0) afterKey = std::stoll(first.Cell(first.RowCount() - 1, 0));
-  list.reader->Start({list.source, afterKey, std::move(among), model,
+  list.reader->Start({list.source, afterKey, std::move(among),
                       [model, fill](std::vector<int64_t> keys, bool last) {
                         model->AppendKeys(fill, keys, last);
                       }});

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <utility>
 
 #include "archive/ReadPool.h"
 
@@ -29,7 +30,7 @@ constexpr size_t kLargestDelivery = 8192;
 constexpr auto kFirstHold = std::chrono::milliseconds(10);
 constexpr auto kLongestHold = std::chrono::milliseconds(30);
 // A read stops when this many of its keys are read but not yet taken by the list: what
-// waits in the window's queue stays small, whatever the list's size.
+// waits for the window stays small, whatever the list's size.
 constexpr size_t kKeysAhead = 16384;
 
 struct Piece {
@@ -81,18 +82,34 @@ std::vector<Piece> PiecesOf(const std::vector<KeySpan>& spans, KeySpan bounds) {
 }  // namespace
 
 // One read of one list. Its state is touched only under the pool's lock: in NextStep, in
-// what a step records, and when the list has taken a delivery.
-class ListKeyReader::Job : public ReadPool::Job, public std::enable_shared_from_this<Job> {
+// what a step records, and when the reader collects what was sent.
+class ListKeyReader::Job : public ReadPool::Job {
  public:
-  Job(ReadPool& pool, Read read)
-      : pool_(pool),
+  struct Sent {
+    std::vector<int64_t> keys;
+    bool last;
+  };
+
+  Job(ListKeyReader& reader, Read read)
+      : reader_(reader),
+        pool_(reader.pool_),
         read_(std::move(read)),
         after_(read_.afterKey),
         due_(Clock::now() + kFirstHold) {}
 
+  // Under the pool's lock: what was sent since the last time, in its order.
+  std::vector<Sent> TakeSent() {
+    told_ = false;
+    sentKeys_ = 0;
+    return std::exchange(sent_, {});
+  }
+
+  // On the reader's thread: hands sent keys to the list.
+  void Deliver(Sent sent) const { read_.deliver(std::move(sent.keys), sent.last); }
+
  protected:
   Step NextStep() override {
-    if (ended_ || stepping_ || unacknowledged_ + pending_.size() >= kKeysAhead) return {};
+    if (ended_ || stepping_ || sentKeys_ + pending_.size() >= kKeysAhead) return {};
     if (!read_.source.searched) return NextBatch();
     if (!planned_) return Plan();
     return NextPiece();
@@ -111,7 +128,7 @@ class ListKeyReader::Job : public ReadPool::Job, public std::enable_shared_from_
         const bool end = keys.size() < size_t(kKeysPerBatch);
         if (!keys.empty()) after_ = keys.back();
         Take(keys);
-        Deliver(end);
+        Send(end);
       };
     };
   }
@@ -128,7 +145,7 @@ class ListKeyReader::Job : public ReadPool::Job, public std::enable_shared_from_
         planned_ = true;
         pieces_ = std::move(pieces);
         found_.resize(pieces_.size());
-        if (pieces_.empty()) Deliver(true);
+        if (pieces_.empty()) Send(true);
       };
     };
   }
@@ -149,7 +166,7 @@ class ListKeyReader::Job : public ReadPool::Job, public std::enable_shared_from_
           found_[delivered_].reset();
           ++delivered_;
         }
-        Deliver(delivered_ == pieces_.size());
+        Send(delivered_ == pieces_.size());
       };
     };
   }
@@ -159,31 +176,28 @@ class ListKeyReader::Job : public ReadPool::Job, public std::enable_shared_from_
   }
 
   // Sends what was read when the delivery is full or due, a search's first matches at
-  // once, and the end always.
-  void Deliver(bool end) {
-    const bool firstMatches = read_.source.searched && !sent_ && !pending_.empty();
+  // once, and the end always; the reader is told once until it collects.
+  void Send(bool end) {
+    const bool firstMatches = read_.source.searched && !anySent_ && !pending_.empty();
     if (!end && !firstMatches && pending_.size() < deliverySize_ &&
         (pending_.empty() || Clock::now() < due_)) {
       return;
     }
     if (end) ended_ = true;
-    sent_ = true;
+    anySent_ = true;
     deliverySize_ = std::min(deliverySize_ * 4, kLargestDelivery);
     due_ = Clock::now() + kLongestHold;
-    const size_t count = pending_.size();
-    unacknowledged_ += count;
-    // Posted under the pool's lock, so the deliveries of a job keep their order. The list
-    // takes the keys after it has passed the same lock: what the read wrote is all there.
-    QMetaObject::invokeMethod(
-        read_.receiver,
-        [job = shared_from_this(), keys = std::move(pending_), end, count]() mutable {
-          job->pool_.Change([&job, count] { job->unacknowledged_ -= count; });
-          job->read_.deliver(std::move(keys), end);
-        },
-        Qt::QueuedConnection);
-    pending_ = {};
+    sentKeys_ += pending_.size();
+    sent_.push_back({std::exchange(pending_, {}), end});
+    if (!told_) {
+      told_ = true;
+      // Names the reader and its member alone: the reader reads nothing this thread wrote
+      // before it has passed the pool's lock.
+      QMetaObject::invokeMethod(&reader_, &ListKeyReader::Collect, Qt::QueuedConnection);
+    }
   }
 
+  ListKeyReader& reader_;
   ReadPool& pool_;
   const Read read_;
   bool ended_ = false;
@@ -197,12 +211,15 @@ class ListKeyReader::Job : public ReadPool::Job, public std::enable_shared_from_
   std::vector<std::optional<std::vector<int64_t>>> found_;
   size_t next_ = 0;       // the next piece to read
   size_t delivered_ = 0;  // the pieces taken for delivery
-  // Deliveries.
+  // Deliveries: read and not sent yet, then sent and not collected yet.
   std::vector<int64_t> pending_;
   size_t deliverySize_ = kFirstDelivery;
-  size_t unacknowledged_ = 0;
-  bool sent_ = false;
   Clock::time_point due_;
+  bool anySent_ = false;
+  std::vector<Sent> sent_;
+  size_t sentKeys_ = 0;
+  // The reader was told of what was sent and has not collected it yet.
+  bool told_ = false;
 };
 
 ListKeyReader::ListKeyReader(ReadPool& pool) : pool_(pool) {}
@@ -211,8 +228,20 @@ ListKeyReader::~ListKeyReader() { Cancel(); }
 
 void ListKeyReader::Start(Read read) {
   Cancel();
-  job_ = std::make_shared<Job>(pool_, std::move(read));
+  job_ = std::make_shared<Job>(*this, std::move(read));
   pool_.Submit(job_);
+}
+
+void ListKeyReader::Collect() {
+  const std::shared_ptr<Job> job = job_;
+  if (!job) return;
+  std::vector<Job::Sent> sent;
+  pool_.Change([&] { sent = job->TakeSent(); });
+  for (Job::Sent& keys : sent) {
+    // The list may start another read as it takes keys: nothing more of this one.
+    if (job_ != job) return;
+    job->Deliver(std::move(keys));
+  }
 }
 
 void ListKeyReader::Cancel() {

@@ -21,10 +21,10 @@ class ReadPool;
 // it reads, and one core decrypts a large table slower than the operator types); the
 // pieces' keys are still delivered in the source's order. A search can be narrowed to the
 // 编号 of earlier matches. A read runs only so far ahead of what the list has taken.
-class ListKeyReader {
+class ListKeyReader : public QObject {
  public:
-  // Runs on the receiver's thread with each batch of keys in the source's order; `last`
-  // says the read has ended (a read that failed ends where it is).
+  // Runs on the reader's thread (the one that made it) with each batch of keys in the
+  // source's order; `last` says the read has ended (a read that failed ends where it is).
   using Deliver = std::function<void(std::vector<int64_t> keys, bool last)>;
 
   struct Read {
@@ -34,8 +34,6 @@ class ListKeyReader {
     // A searched source only: the spans of 编号 to search in, newest first; none searches
     // the whole table. A span may reach beyond the table's 编号.
     std::optional<std::vector<PersonnelDatabase::KeySpan>> among;
-    // Lives as long as the reader, which abandons its read before it goes.
-    QObject* receiver = nullptr;
     Deliver deliver;
   };
 
@@ -54,6 +52,11 @@ class ListKeyReader {
 
  private:
   class Job;
+
+  // Hands the keys that the read has sent to `deliver`, after passing the pool's lock:
+  // what the pool's threads wrote is all there. Runs on the reader's thread, told by the
+  // read whenever it sends keys.
+  void Collect();
 
   ReadPool& pool_;
   std::shared_ptr<Job> job_;

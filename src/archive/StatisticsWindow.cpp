@@ -97,8 +97,9 @@ class StatisticsWindow::Counting : public ReadPool::Job,
  private:
   void Finish() {
     ended_ = true;
-    QMetaObject::invokeMethod(
-        window_, [window = window_] { window->TakeCounts(); }, Qt::QueuedConnection);
+    // Names the window and its member alone: the window reads nothing this thread wrote
+    // before it has passed the pool's lock.
+    QMetaObject::invokeMethod(window_, &StatisticsWindow::TakeCounts, Qt::QueuedConnection);
   }
 
   StatisticsWindow* window_;

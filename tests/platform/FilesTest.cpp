@@ -171,7 +171,7 @@ TEST_F(FilesTest, StoreWriteRemovesOnlyItsOwnStaleTemporaryFiles) {
 // leaves the temporary file; the next write of the store removes it, also for a store
 // whose name is too long to be repeated in its temporary files' names.
 TEST_F(FilesTest, TheTemporaryFileOfAKilledWriterIsRemovedByTheNextWrite) {
-  for (const std::string name : {"zh.edb"s, std::string(240, 'n')}) {
+  for (const std::string& name : {"zh.edb"s, std::string(240, 'n')}) {
     SCOPED_TRACE(name.size());
     const fs::path store = folder_ / name;
     const pid_t writer = ::fork();

@@ -21,11 +21,17 @@ QString TextOf(const QWidget& form, const char* name) {
   throw std::runtime_error(std::string("no text in control ") + name);
 }
 
+// A read's first step on a thread of the pool opens that thread's connection and derives
+// its key, which on a loaded machine under a sanitizer takes seconds.
+constexpr int kLongestReadMs = 60 * 1000;
+
 bool WaitUntilComplete(const QAbstractItemModel& model) {
-  return QTest::qWaitFor([&] {
-    const QVariant complete = model.property("complete");
-    return !complete.isValid() || complete.toBool();
-  });
+  return QTest::qWaitFor(
+      [&] {
+        const QVariant complete = model.property("complete");
+        return !complete.isValid() || complete.toBool();
+      },
+      kLongestReadMs);
 }
 
 std::vector<std::string> ListColumn(const QAbstractItemView& list, int column) {

@@ -23,7 +23,8 @@ T& Control(const QWidget& parent, const char* name) {
 QString TextOf(const QWidget& form, const char* name);
 
 // Waits until a list that reads its rows in the background has them all (its `complete`
-// property); a list without one has them at once. False when that does not happen soon.
+// property); a list without one has them at once. False when that does not happen within a
+// minute.
 bool WaitUntilComplete(const QAbstractItemModel& model);
 
 // Every cell of one column of a list view, top to bottom, as shown once it has all its
