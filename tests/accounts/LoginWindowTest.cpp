@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <deque>
+#include <functional>
 
 #include "accounts/LoginWindow.h"
 #include "platform/Files.h"
@@ -135,23 +136,37 @@ TEST_F(LoginWindowTest, StartShowsTheWindowTakesTheAddressAndAppliesTheSkinSwitc
   EXPECT_TRUE(IsSkinApplied());
 }
 
-TEST_F(LoginWindowTest, MissingAccountStoreReportsError01AndLeavesTheComboEmpty) {
-  std::filesystem::remove(folder_ / "zh.edb");
-  dialogs_.ExpectBox();
-  auto window = Open();
-  ASSERT_EQ(dialogs_.Boxes().size(), 1u);
-  EXPECT_EQ(
-      dialogs_.Boxes()[0],
-      (ScriptedDialogs::Box{QStringLiteral("连接失败，请确认数据库文件是否存在，错误代码01"), 16}));
-  EXPECT_TRUE(Find<QComboBox>(*window, "accountCombo")->currentText().isEmpty());
-  EXPECT_EQ(Find<QComboBox>(*window, "accountCombo")->count(), 0);
+// A store that is missing, or padded far beyond any real one (sparse, so that it costs no
+// disk, and never read into memory), is reported as a store that cannot be read: the combo
+// stays empty, and signing in finds nobody and opens nothing.
+TEST_F(LoginWindowTest, AnAccountStoreThatCannotBeReadReportsError01AndSignsNobodyIn) {
+  const std::pair<const char*, std::function<void()>> stores[] = {
+      {"over its bound",
+       [&] {
+         WriteStore({{"admin", "715"}}, "admin");
+         std::filesystem::resize_file(folder_ / "zh.edb", std::uintmax_t{2} << 30);
+       }},
+      {"missing", [&] { std::filesystem::remove(folder_ / "zh.edb"); }},
+  };
+  for (const auto& [what, make] : stores) {
+    SCOPED_TRACE(what);
+    make();
+    const size_t boxes = dialogs_.Boxes().size();
+    dialogs_.ExpectBox();
+    auto window = Open();
+    ASSERT_EQ(dialogs_.Boxes().size(), boxes + 1);
+    EXPECT_EQ(
+        dialogs_.Boxes().back(),
+        (ScriptedDialogs::Box{QStringLiteral("连接失败，请确认数据库文件是否存在，错误代码01"), 16}));
+    EXPECT_TRUE(Find<QComboBox>(*window, "accountCombo")->currentText().isEmpty());
+    EXPECT_EQ(Find<QComboBox>(*window, "accountCombo")->count(), 0);
 
-  // Signing in without a store finds nobody and opens nothing.
-  QSignalSpy signedIn(window.get(), &LoginWindow::signedIn);
-  Type(*window, "admin", "715");
-  window->CheckLogin();
-  EXPECT_EQ(signedIn.count(), 0);
-  EXPECT_EQ(dialogs_.Boxes().size(), 1u);
+    QSignalSpy signedIn(window.get(), &LoginWindow::signedIn);
+    Type(*window, "admin", "715");
+    window->CheckLogin();
+    EXPECT_EQ(signedIn.count(), 0);
+    EXPECT_EQ(dialogs_.Boxes().size(), boxes + 1);
+  }
 }
 
 // A settings file far larger than any the program writes reads as unreadable, so as
@@ -171,20 +186,6 @@ TEST_F(LoginWindowTest, SettingsFileOverItsBoundReadsAsEmpty) {
     auto window = Open();
     EXPECT_EQ(Find<QPushButton>(*window, "按钮1")->isEnabled(), c.enabled);
   }
-}
-
-// A store padded far beyond any real one, sparse so that it costs no disk, is reported as
-// a store that cannot be read, and is not read into memory.
-TEST_F(LoginWindowTest, AccountStoreOverItsBoundReportsError01) {
-  WriteStore({{"admin", "715"}}, "admin");
-  std::filesystem::resize_file(folder_ / "zh.edb", std::uintmax_t{2} << 30);
-  dialogs_.ExpectBox();
-  auto window = Open();
-  ASSERT_EQ(dialogs_.Boxes().size(), 1u);
-  EXPECT_EQ(
-      dialogs_.Boxes()[0],
-      (ScriptedDialogs::Box{QStringLiteral("连接失败，请确认数据库文件是否存在，错误代码01"), 16}));
-  EXPECT_EQ(Find<QComboBox>(*window, "accountCombo")->count(), 0);
 }
 
 TEST_F(LoginWindowTest, ShowsTheRememberedAccountOfRecordOne) {
