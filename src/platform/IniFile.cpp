@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/Files.h"
@@ -27,13 +28,24 @@ bool IsUtf8(std::string_view bytes) {
   return !decoder.hasError();
 }
 
+// An editor that saves UTF-8 may begin the file with this mark.
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
 // What a line says: its GBK reading, or, for a line that is not GBK but UTF-8 (typed in
 // an editor that saves UTF-8, "真" among them), the UTF-8 text. A line that is GBK is
-// always read as GBK, so no GBK file reads any differently.
-std::optional<std::string> LineText(std::string_view bytes) {
+// read as GBK, so no GBK file reads any differently; only a file that is marked as UTF-8
+// reads its lines as UTF-8 first (the program's own lines in it are GBK, and not UTF-8).
+std::optional<std::string> LineText(std::string_view bytes, bool markedUtf8) {
+  if (markedUtf8 && IsUtf8(bytes)) return std::string(bytes);
   if (std::optional<std::string> text = FromGbk(bytes)) return text;
   if (IsUtf8(bytes)) return std::string(bytes);
   return std::nullopt;
+}
+
+// The file's content without its UTF-8 mark, and whether it had one.
+std::pair<std::string_view, bool> WithoutUtf8Mark(std::string_view content) {
+  if (!content.starts_with(kUtf8Mark)) return {content, false};
+  return {content.substr(kUtf8Mark.size()), true};
 }
 
 // One line of the file as stored: its GBK bytes, its own line end (kept as found, so an
@@ -50,8 +62,9 @@ struct Line {
 };
 
 // Splits at CR LF, LF or a lone CR. Splitting the raw bytes is safe because CR and LF
-// never occur inside a GBK double-byte character.
-std::vector<Line> ParseLines(std::string_view content) {
+// never occur inside a GBK double-byte character. The content comes without its UTF-8
+// mark.
+std::vector<Line> ParseLines(std::string_view content, bool markedUtf8) {
   std::vector<Line> lines;
   while (!content.empty()) {
     Line line;
@@ -65,7 +78,7 @@ std::vector<Line> ParseLines(std::string_view content) {
     line.end = content.substr(lineLength, endLength);
     content.remove_prefix(lineLength + endLength);
 
-    if (const std::optional<std::string> text = LineText(line.bytes)) {
+    if (const std::optional<std::string> text = LineText(line.bytes, markedUtf8)) {
       if (text->size() >= 2 && text->front() == '[' && text->back() == ']') {
         line.isHeader = true;
         line.section = text->substr(1, text->size() - 2);
@@ -127,15 +140,18 @@ bool Storable(const std::string& section, const std::string& key, const std::str
 std::string ReadIniValue(const fs::path& file, const std::string& section, const std::string& key) {
   const std::optional<std::string> content = ReadWholeFile(file, kIniFileByteLimit);
   if (!content) return {};
-  const std::vector<Line> lines = ParseLines(*content);
+  const auto [text, markedUtf8] = WithoutUtf8Mark(*content);
+  const std::vector<Line> lines = ParseLines(text, markedUtf8);
   const Position position = Locate(lines, section, key);
   if (!position.keyLine) return {};
   return lines[*position.keyLine].value;
 }
 
 bool HasIniKey(const fs::path& file, const std::string& section, const std::string& key) {
-  const std::optional<std::string> content = ReadWholeFile(file);
-  return content && Locate(ParseLines(*content), section, key).keyLine.has_value();
+  const std::optional<std::string> content = ReadWholeFile(file, kIniFileByteLimit);
+  if (!content) return false;
+  const auto [text, markedUtf8] = WithoutUtf8Mark(*content);
+  return Locate(ParseLines(text, markedUtf8), section, key).keyLine.has_value();
 }
 
 bool WriteIniValue(const fs::path& file, const std::string& section, const std::string& key,
@@ -164,12 +180,14 @@ bool WriteIniValue(const fs::path& file, const std::string& section, const std::
     ReportFileError("cannot look at", file, error.value());
     return false;
   }
-  const std::vector<Line> lines = ParseLines(content);
+  const auto [text, markedUtf8] = WithoutUtf8Mark(content);
+  const std::vector<Line> lines = ParseLines(text, markedUtf8);
   const Position position = Locate(lines, section, key);
 
   const std::string keyLine = *gbkKey + "=" + *gbkValue;
   std::string out;
   out.reserve(content.size() + keyLine.size() + gbkSection->size() + 8);
+  if (markedUtf8) out += kUtf8Mark;
   for (size_t i = 0; i < lines.size(); ++i) {
     const Line& line = lines[i];
     if (position.keyLine == i) {

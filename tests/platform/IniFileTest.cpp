@@ -262,6 +262,27 @@ TEST_F(IniFileTest, LineThatIsNotGbkButUtf8ReadsAsUtf8) {
             "[system]\r\nGuestLogin=" + kFalseGbk + "\r\nAdminPassword=\xE5\xAF\x86\r\n");
 }
 
+// An editor that saves UTF-8 may put a mark before the first header: the file still reads
+// from its first section on, its lines as UTF-8 first, and a write keeps the mark.
+TEST_F(IniFileTest, FileMarkedAsUtf8ReadsFromItsFirstHeaderAndKeepsItsMark) {
+  const std::string mark = "\xEF\xBB\xBF";
+  // UTF-8 张三, whose bytes are GBK too: the mark says which they are.
+  const std::string zhangSanUtf8 = "\xE5\xBC\xA0\xE4\xB8\x89";
+  WriteRaw(mark + "[system]\r\nDatabasePassword=pastek\r\nGuestLogin=\xE7\x9C\x9F\r\nName=" +
+           zhangSanUtf8 + "\r\n");
+  EXPECT_EQ(ReadIniValue(file_, "system", "DatabasePassword"), "pastek");
+  EXPECT_EQ(ReadIniValue(file_, "system", "GuestLogin"), "真");
+  EXPECT_EQ(ReadIniValue(file_, "system", "Name"), "张三");
+  EXPECT_TRUE(HasIniKey(file_, "system", "DatabasePassword"));
+
+  // The program writes GBK, which reads back as GBK where it is not UTF-8.
+  ASSERT_TRUE(WriteIniValue(file_, "system", "GuestLogin", "假"));
+  ASSERT_TRUE(WriteIniValue(file_, "system", "NoticeServer", "x"));
+  EXPECT_EQ(ReadRaw(), mark + "[system]\r\nDatabasePassword=pastek\r\nGuestLogin=" + kFalseGbk +
+                           "\r\nName=" + zhangSanUtf8 + "\r\nNoticeServer=x\r\n");
+  EXPECT_EQ(ReadIniValue(file_, "system", "GuestLogin"), "假");
+}
+
 TEST_F(IniFileTest, FileThatIsNotARegularFileIsRefusedAtOnce) {
   ASSERT_EQ(::mkfifo(file_.c_str(), 0600), 0);
   // Neither call may wait for a writer of the FIFO; a hang fails the test by its timeout.
