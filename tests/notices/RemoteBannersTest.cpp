@@ -384,6 +384,14 @@ void ServeTopPictureAddress(LoopbackHttpServer& server, const QString& address) 
   server.Serve(RemotePath(kTop.pictureFile), address.toUtf8());
 }
 
+// A case's serving of `body` as the top banner's picture, made when the case runs.
+std::function<void(LoopbackHttpServer&, const TempProgramFolder&)> ServesTopPicture(
+    QByteArray (*body)()) {
+  return [body](LoopbackHttpServer& server, const TempProgramFolder&) {
+    ServeTopPicture(server, {.body = body()});
+  };
+}
+
 // The top banner's picture followed by filler up to `size` bytes, which a decoder skips.
 QByteArray PaddedTopPicture(qint64 size) {
   QByteArray bytes = PngBytes(kTop.pictureSize, kTop.colour);
@@ -392,64 +400,45 @@ QByteArray PaddedTopPicture(qint64 size) {
 }
 
 const PictureCase kPictureCases[] = {
-    {"4 MiB exactly",
-     [](LoopbackHttpServer& server, const TempProgramFolder&) {
-       ServeTopPicture(server, {.body = PaddedTopPicture(kFourMiB)});
-     },
-     true},
-    {"one byte over 4 MiB",
-     [](LoopbackHttpServer& server, const TempProgramFolder&) {
-       ServeTopPicture(server, {.body = PaddedTopPicture(kFourMiB + 1)});
-     },
-     false},
+    {"4 MiB exactly", ServesTopPicture([] { return PaddedTopPicture(kFourMiB); }), true},
+    {"one byte over 4 MiB", ServesTopPicture([] { return PaddedTopPicture(kFourMiB + 1); }), false},
     // 2 : 1, as the top banner's own picture, so each is shown at the same size. The
     // decoding bound is 16 times the pixels of the top box at 4 bytes a pixel.
-    {"1670 x 835 pixels of 8-bit colour, within the decoding bound",
-     [](LoopbackHttpServer& server, const TempProgramFolder&) {
-       ServeTopPicture(server, {.body = PngBytes({1670, 835}, kTop.colour)});
-     },
+    {"1670 x 835 pixels of 8-bit colour, within the decoding bound", ServesTopPicture([] {
+       return PngBytes({1670, 835}, kTop.colour);
+     }),
      true},
-    {"1672 x 836 pixels of 8-bit colour, beyond the decoding bound",
-     [](LoopbackHttpServer& server, const TempProgramFolder&) {
-       ServeTopPicture(server, {.body = PngBytes({1672, 836}, kTop.colour)});
-     },
+    {"1672 x 836 pixels of 8-bit colour, beyond the decoding bound", ServesTopPicture([] {
+       return PngBytes({1672, 836}, kTop.colour);
+     }),
      false},
-    {"1670 x 835 pixels of one palette colour, counted as 8-bit colour",
-     [](LoopbackHttpServer& server, const TempProgramFolder&) {
-       ServeTopPicture(server, {.body = LargePngBytes({1670, 835}, kTop.colour)});
-     },
+    {"1670 x 835 pixels of one palette colour, counted as 8-bit colour", ServesTopPicture([] {
+       return LargePngBytes({1670, 835}, kTop.colour);
+     }),
      true},
-    {"1672 x 836 pixels of one palette colour, counted as 8-bit colour",
-     [](LoopbackHttpServer& server, const TempProgramFolder&) {
-       ServeTopPicture(server, {.body = LargePngBytes({1672, 836}, kTop.colour)});
-     },
+    {"1672 x 836 pixels of one palette colour, counted as 8-bit colour", ServesTopPicture([] {
+       return LargePngBytes({1672, 836}, kTop.colour);
+     }),
      false},
     // 8 bytes a pixel: half as many pixels fit.
-    {"1180 x 590 pixels of 16-bit colour, within the decoding bound",
-     [](LoopbackHttpServer& server, const TempProgramFolder&) {
-       ServeTopPicture(server, {.body = DeepPngBytes({1180, 590}, kTop.colour)});
-     },
+    {"1180 x 590 pixels of 16-bit colour, within the decoding bound", ServesTopPicture([] {
+       return DeepPngBytes({1180, 590}, kTop.colour);
+     }),
      true},
-    {"1184 x 592 pixels of 16-bit colour, beyond the decoding bound",
-     [](LoopbackHttpServer& server, const TempProgramFolder&) {
-       ServeTopPicture(server, {.body = DeepPngBytes({1184, 592}, kTop.colour)});
-     },
+    {"1184 x 592 pixels of 16-bit colour, beyond the decoding bound", ServesTopPicture([] {
+       return DeepPngBytes({1184, 592}, kTop.colour);
+     }),
      false},
-    {"4096 x 4096 pixels of 16-bit colour in a small file",
-     [](LoopbackHttpServer& server, const TempProgramFolder&) {
-       ServeTopPicture(server, {.body = DeepPngBytes({4096, 4096}, kTop.colour)});
-     },
+    {"4096 x 4096 pixels of 16-bit colour in a small file", ServesTopPicture([] {
+       return DeepPngBytes({4096, 4096}, kTop.colour);
+     }),
      false},
-    {"8000 x 8000 pixels in a small file",
-     [](LoopbackHttpServer& server, const TempProgramFolder&) {
-       ServeTopPicture(server, {.body = LargePngBytes({8000, 8000}, kTop.colour)});
-     },
+    {"8000 x 8000 pixels in a small file", ServesTopPicture([] {
+       return LargePngBytes({8000, 8000}, kTop.colour);
+     }),
      false},
     {"bytes that are no picture",
-     [](LoopbackHttpServer& server, const TempProgramFolder&) {
-       ServeTopPicture(server, {.body = "GIF89a but not really"});
-     },
-     false},
+     ServesTopPicture([] { return QByteArray("GIF89a but not really"); }), false},
     {"error status",
      [](LoopbackHttpServer& server, const TempProgramFolder&) {
        ServeTopPicture(server, {.status = 500, .body = PngBytes(kTop.pictureSize, kTop.colour)});
