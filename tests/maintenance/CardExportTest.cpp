@@ -31,21 +31,6 @@ class CardExportTest : public ProgramRunFixture {
     return main;
   }
 
-  // Chooses "资料导出" and lets the window's timer tick until it closes itself; the
-  // boxes it shows are answered. True when the window opened.
-  bool Export(MainWindow& main, int boxes) {
-    for (int i = 0; i < boxes; ++i) dialogs.ExpectBox();
-    return WithModalWindow<ExportProgressWindow>(
-        [&] { ChooseMenuItem(main, "exportAction"); },
-        [](ExportProgressWindow& window) {
-          QPointer<ExportProgressWindow> open(&window);
-          QTimer& timer = Control<QTimer>(window, "时钟1");
-          for (int tick = 0; tick < 200 && open && open->isVisible(); ++tick) {
-            QMetaObject::invokeMethod(&timer, "timeout");
-          }
-        });
-  }
-
   // Saves `text` through "其他设置" of the side menu.
   void SaveExportFolder(MainWindow& main, const QString& text) {
     dialogs.ExpectBox();
@@ -134,14 +119,14 @@ TEST_F(CardExportTest, WithoutAFolderSetTheCardGoesIntoGdocumentation) {
   // An older export of the same name is replaced without a question.
   ASSERT_TRUE(WriteWholeFileAtomically(folder / "Gdocumentation/张三.jpg", "old"));
   MainWindow& main = ShowOnCard(0);
-  ASSERT_TRUE(Export(main, 3));
+  ASSERT_TRUE(ExportCard(main, 3));
   EXPECT_EQ(dialogs.Boxes(), (std::vector<Box>{kNoFolderSet, kExported, kDone}));
   ExpectCardPicture(folder / "Gdocumentation/张三.jpg");
 
   // The name cannot lead the file out of its folder.
   SelectPerson(main, 1);
   ChooseMenuItem(main, "showFullRecordAction");
-  ASSERT_TRUE(Export(main, 3));
+  ASSERT_TRUE(ExportCard(main, 3));
   ExpectCardPicture(folder / "Gdocumentation/______x.jpg");
   EXPECT_EQ(FolderFiles(folder / "Gdocumentation").size(), 2u);
   EXPECT_FALSE(std::filesystem::exists(folder.Path().parent_path().parent_path() / "x.jpg"));
@@ -150,7 +135,7 @@ TEST_F(CardExportTest, WithoutAFolderSetTheCardGoesIntoGdocumentation) {
 TEST_F(CardExportTest, WithNoPersonOnTheCardTheFileIsNamedDotJpg) {
   MainWindow& main = StartAndSignIn();
   ChooseMenuItem(main, "showFullRecordAction");
-  ASSERT_TRUE(Export(main, 3));
+  ASSERT_TRUE(ExportCard(main, 3));
   ExpectCardPicture(folder / "Gdocumentation/.jpg");
 }
 
@@ -162,7 +147,7 @@ TEST_F(CardExportTest, WithAFolderSetTheCardGoesThereAndNowhereElse) {
   SaveExportFolder(main, QString::fromStdString(exports.string()));
   dialogs.ClearBoxes();
 
-  ASSERT_TRUE(Export(main, 2));
+  ASSERT_TRUE(ExportCard(main, 2));
   EXPECT_EQ(dialogs.Boxes(), (std::vector<Box>{kExported, kDone}));
   ExpectCardPicture(exports / "张三.jpg");
   EXPECT_TRUE(std::filesystem::is_empty(folder / "Gdocumentation"));
@@ -172,7 +157,7 @@ TEST_F(CardExportTest, AFolderThatDoesNotExistFailsTheExport) {
   AddPersons({MakePerson("张三")});
   ASSERT_TRUE(WriteIniValue(FomsIni(), "foms", "Export file path", (folder / "missing").string()));
   MainWindow& main = ShowOnCard(0);
-  ASSERT_TRUE(Export(main, 2));
+  ASSERT_TRUE(ExportCard(main, 2));
   EXPECT_EQ(dialogs.Boxes(), (std::vector<Box>{kNotExported, kDone}));
   EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
   EXPECT_TRUE(std::filesystem::is_empty(folder / "Gdocumentation"));
@@ -216,7 +201,7 @@ TEST_F(CardExportTest, SavingAnEmptyFolderMakesTheNextExportUseGdocumentation) {
   MainWindow& main = ShowOnCard(0);
   SaveExportFolder(main, "");
   dialogs.ClearBoxes();
-  ASSERT_TRUE(Export(main, 3));
+  ASSERT_TRUE(ExportCard(main, 3));
   EXPECT_EQ(dialogs.Boxes(), (std::vector<Box>{kNoFolderSet, kExported, kDone}));
   ExpectCardPicture(folder / "Gdocumentation/张三.jpg");
 }
@@ -234,7 +219,7 @@ TEST_F(CardExportTest, ANameUpToTheLongestLegalFileNameExports) {
     SCOPED_TRACE(file.size());
     Type(main, "cardNameBox", name);
     dialogs.ClearBoxes();
-    ASSERT_TRUE(Export(main, 3));
+    ASSERT_TRUE(ExportCard(main, 3));
     EXPECT_EQ(dialogs.Boxes(), (std::vector<Box>{kNoFolderSet, kExported, kDone}));
     ExpectCardPicture(folder / "Gdocumentation" / file);
   }

@@ -6,7 +6,6 @@
 #include <QLabel>
 
 #include "archive/NewRecordWindow.h"
-#include "maintenance/ExportProgressWindow.h"
 #include "maintenance/ProgramRunFixture.h"
 
 namespace {
@@ -49,20 +48,6 @@ class ControlCharacterNameTest : public ProgramRunFixture {
     EXPECT_EQ(dialogs.Boxes(), (std::vector<Box>{{"操作成功", 0}, {"是否继续录入？", 36}}));
     dialogs.ClearBoxes();
   }
-
-  // "资料导出" with its timer ticking until the window closes itself.
-  bool ExportCard(MainWindow& main) {
-    for (int i = 0; i < 3; ++i) dialogs.ExpectBox();
-    return WithModalWindow<ExportProgressWindow>(
-        [&] { ChooseMenuItem(main, "exportAction"); },
-        [](ExportProgressWindow& window) {
-          QPointer<ExportProgressWindow> open(&window);
-          QTimer& timer = Control<QTimer>(window, "时钟1");
-          for (int tick = 0; tick < 200 && open && open->isVisible(); ++tick) {
-            QMetaObject::invokeMethod(&timer, "timeout");
-          }
-        });
-  }
 };
 
 TEST_F(ControlCharacterNameTest, ANulInANameIsKeptShownVisiblyAndReplacedInFileNames) {
@@ -93,7 +78,7 @@ TEST_F(ControlCharacterNameTest, ANulInANameIsKeptShownVisiblyAndReplacedInFileN
   EXPECT_EQ(TextOf(main, "cardNameBox"), kShownName);
 
   // The card exported into Gdocumentation/, and the photos into a chosen folder.
-  ASSERT_TRUE(ExportCard(main));
+  ASSERT_TRUE(ExportCard(main, 3));
   EXPECT_TRUE(FileExists(folder / "Gdocumentation" / (kFileName + ".jpg")));
   const std::filesystem::path exports = folder / "exports";
   std::filesystem::create_directory(exports);

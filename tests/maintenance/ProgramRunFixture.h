@@ -22,6 +22,7 @@
 #include "accounts/LoginWindow.h"
 #include "archive/MainWindow.h"
 #include "archive/PersonnelDatabase.h"
+#include "maintenance/ExportProgressWindow.h"
 #include "platform/Clock.h"
 #include "platform/Database.h"
 #include "platform/Files.h"
@@ -69,6 +70,21 @@ class ProgramRunFixture : public SignedInFixture {
     driver.start(0);
     open();
     return opened;
+  }
+
+  // Chooses "资料导出" and lets the export window's timer tick until it closes itself; the
+  // `boxes` boxes it shows are answered. True when the window opened.
+  bool ExportCard(MainWindow& main, int boxes) {
+    for (int i = 0; i < boxes; ++i) dialogs.ExpectBox();
+    return WithModalWindow<ExportProgressWindow>(
+        [&] { ChooseMenuItem(main, "exportAction"); },
+        [](ExportProgressWindow& window) {
+          QPointer<ExportProgressWindow> open(&window);
+          QTimer& timer = Control<QTimer>(window, "时钟1");
+          for (int tick = 0; tick < 200 && open && open->isVisible(); ++tick) {
+            QMetaObject::invokeMethod(&timer, "timeout");
+          }
+        });
   }
 
   static std::vector<std::string> ListColumn(const MainWindow& main, const char* list, int column) {
