@@ -51,6 +51,13 @@ Keys LogKeys() {
   return keys;
 }
 
+// The 编号 1 to `count`, as a program that never deletes gives them.
+Keys KeysFromOne(int64_t count) {
+  Keys keys;
+  for (int64_t key = 1; key <= count; ++key) keys.push_back(key);
+  return keys;
+}
+
 // A text that the searches tell apart: "a" in every second, "b" in every third, so that
 // "ab" is in every sixth.
 std::string TextOfKey(const char* prefix, int64_t key) {
@@ -316,8 +323,7 @@ TEST_F(ListReadsTest, ANewKeystrokeWhilePiecesAreOutListsNothingOfTheOldSearch) 
 // for one batch at most: between two batches the read holds the file no more, and it goes
 // on once the write is done, with the rows it was filled with.
 TEST_F(ListReadsTest, AWriteDuringAKeyReadWaitsForOneBatchAtMost) {
-  Keys entries;
-  for (int64_t key = 1; key <= 60000; ++key) entries.push_back(key);
+  const Keys entries = KeysFromOne(60000);
   Seed({}, entries);
   Open();
   QAbstractItemModel& model = *logList.model();
@@ -343,8 +349,7 @@ TEST_F(ListReadsTest, AWriteDuringAKeyReadWaitsForOneBatchAtMost) {
 // what the read may run ahead, however long the window is away; once the window takes
 // them the read goes on to the table's end.
 TEST_F(ListReadsTest, AReadWaitsForTheListToTakeItsKeysAndThenGoesOn) {
-  Keys entries;
-  for (int64_t key = 1; key <= 60000; ++key) entries.push_back(key);
+  const Keys entries = KeysFromOne(60000);
   Seed({}, entries);
   Open();
   QAbstractItemModel& model = *logList.model();
@@ -370,9 +375,7 @@ TEST_F(ListReadsTest, RapidStartsAndCancelsLeaveTheListsRight) {
     Keys persons;
     int rounds;
   };
-  Keys few;
-  for (int64_t key = 1; key <= 50; ++key) few.push_back(key);
-  const StressCase cases[] = {{"small", few, 20000}, {"large", PersonKeys(), 3000}};
+  const StressCase cases[] = {{"small", KeysFromOne(50), 20000}, {"large", PersonKeys(), 3000}};
   for (const StressCase& stress : cases) {
     SCOPED_TRACE(stress.what);
     lists.reset();
