@@ -90,9 +90,11 @@ void MakeChinese(QFileDialog& dialog) {
   dialog.setProxyModel(new ChineseFileColumns(&dialog));
 }
 
-QString ChosenPath(QFileDialog& dialog) {
-  if (dialog.exec() != QDialog::Accepted) return {};
-  return dialog.selectedFiles().value(0);
+// Runs the dialog; the chosen path, or empty text when the operator cancelled.
+QString ChosenPath(QFileDialog& dialog, QWidget& owner) {
+  const bool accepted = dialog.exec() == QDialog::Accepted;
+  ReturnTo(owner);
+  return accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
 }  // namespace
@@ -118,9 +120,7 @@ QString QtDialogs::ShowOpenFileDialog(QWidget& owner, const QString& filter) {
   QFileDialog dialog(&owner, QString(), QString(), ToQtNameFilter(filter));
   MakeChinese(dialog);
   dialog.setFileMode(QFileDialog::ExistingFile);
-  const QString chosen = ChosenPath(dialog);
-  ReturnTo(owner);
-  return chosen;
+  return ChosenPath(dialog, owner);
 }
 
 QString QtDialogs::BrowseForFolder(QWidget& owner, const QString& title) {
@@ -128,9 +128,7 @@ QString QtDialogs::BrowseForFolder(QWidget& owner, const QString& title) {
   MakeChinese(dialog);
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly);
-  const QString chosen = ChosenPath(dialog);
-  ReturnTo(owner);
-  return chosen;
+  return ChosenPath(dialog, owner);
 }
 
 WindowDialogs::WindowDialogs(const QWidget& owner) : window_(*owner.window()) {}
