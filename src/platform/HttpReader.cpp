@@ -211,7 +211,7 @@ class Transfer : public QObject {
     if (status_ == 301 || status_ == 302 || status_ == 303 || status_ == 307 || status_ == 308) {
       return Redirect();
     }
-    if (status_ < 200 || status_ > 299) return Finish(false);
+    if (status_ > 299) return Finish(false);
     if (status_ == 204) return Finish(true);
     if (chunked_) {
       stage_ = Stage::ChunkSize;
